@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/numeric.h"
+#include "platform/types.h"
+
+namespace ovk {
+
+// Answers 0 to stop the operation, which then fails and hands back nothing partial.
+using ProgressCallback = BOOL (*)(void* context, int position, int maximum);
+
+// A callback with its context, passed by value. The default reports to nobody and never stops.
+class Progress {
+public:
+    static constexpr int kPercent = 100;
+
+    Progress() = default;
+    Progress(ProgressCallback callback, void* context) : m_callback(callback), m_context(context) {}
+
+    // Reports to `function(position, maximum)`, which must outlive the result.
+    template <class Function>
+    static Progress To(Function& function) {
+        const ProgressCallback call = [](void* context, int position, int maximum) -> BOOL {
+            return (*static_cast<Function*>(context))(position, maximum);
+        };
+        return {call, const_cast<void*>(static_cast<const void*>(&function))};
+    }
+
+    // The part of this progress between two fractions of it. A part reports in rounded percent of the whole.
+    Progress Part(double start, double end) const {
+        Progress part = *this;
+        part.m_isPart = true;
+        part.m_start = m_start + start * m_extent;
+        part.m_extent = (end - start) * m_extent;
+        return part;
+    }
+
+    // False if the operation is to stop.
+    [[nodiscard]] bool Report(int position, int maximum) const {
+        if (!m_callback) return true;
+        if (!m_isPart) return m_callback(m_context, position, maximum) != 0;
+        return m_callback(m_context, Percent(position, maximum), kPercent) != 0;
+    }
+
+    // Where `position` of `maximum` lies in the whole, in rounded percent.
+    int Percent(int position, int maximum) const {
+        const double done = maximum > 0 ? static_cast<double>(position) / maximum : 0.0;
+        return platform::SaturateRound((done * m_extent + m_start) * kPercent);
+    }
+
+    explicit operator bool() const { return m_callback != nullptr; }
+
+private:
+    ProgressCallback m_callback = nullptr;
+    void* m_context = nullptr;
+    bool m_isPart = false;
+    double m_start = 0.0;
+    double m_extent = 1.0;
+};
+
+}  // namespace ovk
