@@ -101,8 +101,9 @@ CDIBPtr PaintImage(int width, int height, PixelFormat format, const std::functio
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             Rgba pixel;
-            std::ranges::transform(color(x, y), pixel.begin(),
-                                   [&](double unit) { return static_cast<int>(std::clamp(unit, 0.0, 1.0) * white + 0.5); });
+            std::ranges::transform(color(x, y), pixel.begin(), [&](double unit) {
+                return static_cast<int>(std::clamp(unit, 0.0, 1.0) * white + 0.5);
+            });
             SetPixelAt(image, x, y, pixel);
         }
     }
@@ -150,17 +151,20 @@ CDIBPtr NoiseImage(int width, int height, PixelFormat format, unsigned seed) {
 testing::AssertionResult SameImage(const CDIBPtr& actual, const CDIBPtr& expected) {
     if (!actual || !expected) return testing::AssertionFailure() << (actual ? "expected" : "actual") << " is empty";
     if (!SameShape(actual, expected)) {
-        return testing::AssertionFailure() << actual->GetWidth() << " x " << actual->GetHeight() << " of "
-                                           << testing::PrintToString(actual->GetFormat()) << ", expected " << expected->GetWidth() << " x "
-                                           << expected->GetHeight() << " of " << testing::PrintToString(expected->GetFormat());
+        return testing::AssertionFailure()
+               << actual->GetWidth() << " x " << actual->GetHeight() << " of "
+               << testing::PrintToString(actual->GetFormat()) << ", expected " << expected->GetWidth() << " x "
+               << expected->GetHeight() << " of " << testing::PrintToString(expected->GetFormat());
     }
     if (actual->GetBitCount() <= 8 &&
         !std::equal(actual->GetPalette(), actual->GetPalette() + kMaxPaletteColors, expected->GetPalette())) {
         return testing::AssertionFailure() << "the colour tables differ";
     }
     for (int row = 0; row < actual->GetHeight(); ++row) {
-        const int x = FirstDifference(actual->GetRow(row), expected->GetRow(row), actual->GetWidth(), actual->GetBitCount());
-        if (x >= 0) return testing::AssertionFailure() << "differs at (" << x << ", " << actual->GetHeight() - 1 - row << ")";
+        const int x =
+            FirstDifference(actual->GetRow(row), expected->GetRow(row), actual->GetWidth(), actual->GetBitCount());
+        if (x >= 0)
+            return testing::AssertionFailure() << "differs at (" << x << ", " << actual->GetHeight() - 1 - row << ")";
     }
     return testing::AssertionSuccess();
 }
@@ -187,7 +191,8 @@ CDIBPtr Window(const CDIBPtr& image, RECT window) {
     if (!image || !RectContains(image->GetRect(), window)) return {};
     CDIBPtr copy = CreateDIBLike(*image, RectWidth(window), RectHeight(window));
     for (int y = 0; y < copy->GetHeight(); ++y) {
-        for (int x = 0; x < copy->GetWidth(); ++x) SetPixelAt(copy, x, y, PixelAt(image, window.left + x, window.top + y));
+        for (int x = 0; x < copy->GetWidth(); ++x)
+            SetPixelAt(copy, x, y, PixelAt(image, window.left + x, window.top + y));
     }
     return copy;
 }

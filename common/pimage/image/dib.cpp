@@ -96,7 +96,8 @@ CDIB::CDIB(const DIBRequest& request, const CDIBPtr& parent, std::int64_t byteOf
     ShareMemory(parent, byteOffset);
 }
 
-CDIB::CDIB(const BITMAPINFO& header, void* bits) : m_bits(static_cast<BYTE*>(bits)), m_owner(platform::HeapBytes(m_bits)) {
+CDIB::CDIB(const BITMAPINFO& header, void* bits)
+    : m_bits(static_cast<BYTE*>(bits)), m_owner(platform::HeapBytes(m_bits)) {
     SetHeader(header);
 }
 

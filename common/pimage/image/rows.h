@@ -19,20 +19,30 @@ public:
     BasicRows() = default;
 
     explicit BasicRows(const CDIB& dib)
-        : m_dib(&dib), m_first(dib.GetBits()), m_step(dib.GetStride()), m_width(dib.GetWidth()), m_height(dib.GetHeight()) {
+        : m_dib(&dib),
+          m_first(dib.GetBits()),
+          m_step(dib.GetStride()),
+          m_width(dib.GetWidth()),
+          m_height(dib.GetHeight()) {
         assert(dib.GetBitCount() == Layout::kBits * Layout::kChannels);
     }
 
     // Rows convert to ConstRows.
     template <class Other, class = std::enable_if_t<std::is_same_v<const Other, Sample>>>
     BasicRows(const BasicRows<Layout, Other>& rows)
-        : m_dib(rows.m_dib), m_first(rows.m_first), m_step(rows.m_step), m_width(rows.m_width), m_height(rows.m_height) {}
+        : m_dib(rows.m_dib),
+          m_first(rows.m_first),
+          m_step(rows.m_step),
+          m_width(rows.m_width),
+          m_height(rows.m_height) {}
 
     int Width() const { return m_width; }
     int Height() const { return m_height; }
 
     // The Width() x kChannels samples of a row, without its padding.
-    std::span<Sample> operator[](int y) const { return {Row(y), static_cast<std::size_t>(m_width) * Layout::kChannels}; }
+    std::span<Sample> operator[](int y) const {
+        return {Row(y), static_cast<std::size_t>(m_width) * Layout::kChannels};
+    }
 
     Sample* Row(int y) const {
         assert(y >= 0 && y < m_height);
