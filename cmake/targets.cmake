@@ -62,7 +62,7 @@ function(palimar_test target)
     add_executable(${target} ${sources})
     # Test code gains nothing from the optimiser but a longer build.
     target_compile_options(${target} PRIVATE -O1)
-    target_link_libraries(${target} PRIVATE ${ARG_LINKS} GTest::gmock GTest::gtest_main)
+    target_link_libraries(${target} PRIVATE ${ARG_LINKS} palimar_test_sandbox GTest::gmock GTest::gtest_main)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
     if(ARG_NEEDS)
         add_dependencies(${target} ${ARG_NEEDS})

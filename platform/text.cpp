@@ -85,11 +85,7 @@ String Transcode(View text) {
     return result;
 }
 
-template <class View>
-bool EqualsFolded(View a, View b) {
-    const auto fold = [](auto c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
-    return std::ranges::equal(a, b, {}, fold, fold);
-}
+constexpr auto kFold = [](auto c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
 
 template <class Char, class ContinuesCharacter>
 void StoreWholeCharacters(std::span<Char> field, std::basic_string_view<Char> text, ContinuesCharacter continues) {
@@ -183,11 +179,35 @@ std::u16string ToUtf16(std::string_view utf8) {
 }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
-    return EqualsFolded(a, b);
+    return std::ranges::equal(a, b, {}, kFold, kFold);
 }
 
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b) {
-    return EqualsFolded(a, b);
+    return std::ranges::equal(a, b, {}, kFold, kFold);
+}
+
+bool LessNoCase::operator()(std::string_view a, std::string_view b) const {
+    return std::ranges::lexicographical_compare(a, b, {}, kFold, kFold);
+}
+
+bool LessNoCase::operator()(std::wstring_view a, std::wstring_view b) const {
+    return std::ranges::lexicographical_compare(a, b, {}, kFold, kFold);
+}
+
+bool ContainsNoCase(std::wstring_view text, std::wstring_view part) {
+    return part.empty() || !std::ranges::search(text, part, {}, kFold, kFold).empty();
+}
+
+std::wstring SubstituteTexts(std::size_t capacity, std::wstring_view pattern,
+                             std::initializer_list<std::wstring_view> texts) {
+    std::wstring result;
+    const auto* next = texts.begin();
+    while (!pattern.empty()) {
+        const bool isSlot = pattern.starts_with(L"%s") && next != texts.end();
+        result += isSlot ? *next++ : pattern.substr(0, 1);
+        pattern.remove_prefix(isSlot || pattern.starts_with(L"%%") ? 2 : 1);
+    }
+    return result.substr(0, capacity == 0 ? 0 : capacity - 1);
 }
 
 void StoreText(std::span<char> field, std::string_view utf8) {

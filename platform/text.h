@@ -20,6 +20,11 @@ std::u16string ToUtf16(std::string_view utf8);
 // Equality that ignores the case of ASCII letters, whatever the locale.
 bool EqualsNoCase(std::string_view a, std::string_view b);
 bool EqualsNoCase(std::wstring_view a, std::wstring_view b);
+bool ContainsNoCase(std::wstring_view text, std::wstring_view part);
+struct LessNoCase {
+    bool operator()(std::string_view a, std::string_view b) const;
+    bool operator()(std::wstring_view a, std::wstring_view b) const;
+};
 
 // The text of a fixed field, up to its terminator or, if it has none, its end.
 template <class Char, std::size_t Size>
@@ -35,5 +40,10 @@ void StoreText(std::span<char16_t> field, std::u16string_view utf16);
 // format %s and %c take wide arguments, %S and %hs take UTF-8, and the length l is 32 bits (I64 or ll for 64).
 std::wstring FormatWide(std::size_t capacity, const wchar_t* format, ...);
 std::wstring FormatWideList(std::size_t capacity, const wchar_t* format, std::va_list arguments);
+
+// FormatWide for a pattern that comes from outside: each "%s" takes the next of `texts` while they last, "%%" is a
+// percent sign, and everything else stands for itself.
+std::wstring SubstituteTexts(std::size_t capacity, std::wstring_view pattern,
+                             std::initializer_list<std::wstring_view> texts);
 
 }  // namespace platform
