@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/file.h"
+#include "platform/registry_key.h"
 #include "tests/support/sandbox.h"
 
 namespace platform {
@@ -73,6 +73,23 @@ TEST_F(RegistryTest, TheMachineTreeAndAnUnwritableStoreAreOnlyRead) {
         EXPECT_FALSE(RegCreateKey(root, L"A"));
         EXPECT_EQ(RegQueryValue(RegOpenKey(root, L"A"), L"v")->Number(), 7u);
     }
+}
+
+TEST_F(RegistryTest, AKeyPairFallsBackToItsSecondKey) {
+    const HKEY first = RegCreateKey(CurrentUserKey(), L"First");
+    const HKEY second = RegCreateKey(CurrentUserKey(), L"Second");
+    const RegistryKey both(RegistryKey({first, first}, {second, second}), L"Sub");
+    const RegistryKey readOnly(RegistryKey({first, nullptr}, {}), L"Sub");
+    const RegistryKey fallingBack(RegistryKey({first, nullptr}, {second, second}), L"Sub");
+
+    EXPECT_EQ(readOnly.SetDWORD(L"v", 1), ERROR_CANTWRITE);
+    EXPECT_EQ(fallingBack.SetDWORD(L"v", 2), ERROR_SUCCESS);
+    EXPECT_EQ(both.QueryNumber(L"v"), 2u);
+    EXPECT_FALSE(readOnly.QueryValue(L"v"));
+
+    EXPECT_EQ(both.SetDWORD(L"v", 3), ERROR_SUCCESS);
+    EXPECT_EQ(readOnly.QueryNumber(L"v"), 3u);
+    EXPECT_FALSE(RegistryKey(L"Second\\Sub").QueryValue(L"v"));
 }
 
 }  // namespace
