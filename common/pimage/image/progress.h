@@ -36,6 +36,13 @@ public:
         return part;
     }
 
+    // The same progress, with percentages cut off instead of rounded.
+    Progress Truncating() const {
+        Progress truncating = *this;
+        truncating.m_truncates = true;
+        return truncating;
+    }
+
     // False if the operation is to stop.
     [[nodiscard]] bool Report(int position, int maximum) const {
         if (!m_callback) return true;
@@ -43,11 +50,17 @@ public:
         return m_callback(m_context, Percent(position, maximum), kPercent) != 0;
     }
 
-    // Where `position` of `maximum` lies in the whole, in rounded percent.
+    // Where `position` of `maximum` lies in the whole, in percent.
     int Percent(int position, int maximum) const {
         const double done = maximum > 0 ? static_cast<double>(position) / maximum : 0.0;
-        return platform::SaturateRound((done * m_extent + m_start) * kPercent);
+        const double percent = (done * m_extent + m_start) * kPercent;
+        return m_truncates ? platform::Saturate(percent) : platform::SaturateRound(percent);
     }
+
+    ProgressCallback Callback() const { return m_callback; }
+    void* Context() const { return m_context; }
+    double Start() const { return m_start; }
+    double End() const { return m_start + m_extent; }
 
     explicit operator bool() const { return m_callback != nullptr; }
 
@@ -55,6 +68,7 @@ private:
     ProgressCallback m_callback = nullptr;
     void* m_context = nullptr;
     bool m_isPart = false;
+    bool m_truncates = false;
     double m_start = 0.0;
     double m_extent = 1.0;
 };
