@@ -1,6 +1,7 @@
 // The gates for numbers that come from outside: checked sizes and saturating conversions.
 #pragma once
 
+#include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -61,6 +62,12 @@ constexpr To SaturateRound(From value) {
     } else {
         return Saturate<To>(value < 0 ? value - kHalf : value + kHalf);
     }
+}
+
+// `value` rounded to the nearest integer, halves to the even one.
+template <std::integral To = int, std::floating_point From>
+To SaturateRoundEven(From value) {
+    return Saturate<To>(std::rint(value));
 }
 
 // The largest integer not above `value`, saturated.
