@@ -1,5 +1,6 @@
 #include "platform/file.h"
 
+#include <fnmatch.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -31,6 +32,21 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std:
     file.seekg(static_cast<std::streamoff>(offset));
     if (!file.read(bytes.data(), std::ssize(bytes))) return std::nullopt;
     return bytes;
+}
+
+std::vector<std::filesystem::path> FindFiles(const std::filesystem::path& folder, std::wstring_view pattern) {
+    std::string escaped;
+    for (const char character : ToUtf8(pattern)) {
+        if (character == '[' || character == '\\') escaped += '\\';
+        escaped += character;
+    }
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; entry != end; entry.increment(error)) {
+        const bool matches = fnmatch(escaped.c_str(), entry->path().filename().c_str(), FNM_CASEFOLD) == 0;
+        if (matches && entry->is_regular_file(error)) files.push_back(entry->path());
+    }
+    return files;
 }
 
 FileStamp GetFileStamp(const std::filesystem::path& path) {

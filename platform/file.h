@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // 100 ns steps since the start of 1601.
 using FILETIME = std::uint64_t;
@@ -23,6 +24,9 @@ std::wstring PathText(const std::filesystem::path& path);
 // Up to `count` bytes from `offset` on; fewer where the file ends. Nothing unless `path` is a readable regular file.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path, std::uint64_t offset = 0,
                                          std::uint64_t count = std::numeric_limits<std::uint64_t>::max());
+
+// The files of `folder` whose names match `pattern`, in which case is ignored and * and ? are wildcards.
+std::vector<std::filesystem::path> FindFiles(const std::filesystem::path& folder, std::wstring_view pattern);
 
 // What tells one state of a file from the next.
 struct FileStamp {

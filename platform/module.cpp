@@ -1,10 +1,27 @@
 #include "platform/module.h"
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <link.h>
 
 #include <array>
 #include <climits>
+#include <cstring>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace {
+
+template <class Record>
+std::vector<Record> ReadRecords(const std::filesystem::path& path, std::uint64_t offset, std::uint16_t count) {
+    const std::string bytes = platform::ReadFileBytes(path, offset, count * sizeof(Record)).value_or("");
+    std::vector<Record> records(bytes.size() / sizeof(Record));
+    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(Record));
+    return records;
+}
+
+}  // namespace
 
 HMODULE LoadLibrary(const std::filesystem::path& path) {
     std::error_code error;
@@ -41,4 +58,24 @@ HMODULE platform::ModuleContaining(const void* address) {
     Dl_info symbol;
     void* map = nullptr;
     return dladdr1(address, &symbol, &map, RTLD_DL_LINKMAP) ? static_cast<HMODULE>(map) : nullptr;
+}
+
+std::optional<std::string> platform::ReadModuleSection(const std::filesystem::path& path, std::string_view name) {
+    const auto header = ReadRecords<Elf64_Ehdr>(path, 0, 1);
+    if (header.empty() || std::memcmp(header[0].e_ident, ELFMAG, SELFMAG) != 0 ||
+        header[0].e_ident[EI_CLASS] != ELFCLASS64) {
+        return std::nullopt;
+    }
+    const auto sections = ReadRecords<Elf64_Shdr>(path, header[0].e_shoff, header[0].e_shnum);
+    if (header[0].e_shstrndx >= sections.size()) return std::nullopt;
+
+    const auto contents = [&](const Elf64_Shdr& section) {
+        constexpr std::uint64_t kLargestSection = 1 << 20;
+        return ReadFileBytes(path, section.sh_offset, std::min(section.sh_size, kLargestSection));
+    };
+    const std::string names = contents(sections[header[0].e_shstrndx]).value_or("");
+    for (const Elf64_Shdr& section : sections) {
+        if (section.sh_name < names.size() && names.c_str() + section.sh_name == name) return contents(section);
+    }
+    return std::nullopt;
 }

@@ -3,6 +3,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 struct ModuleHandle;
 using HMODULE = ModuleHandle*;
@@ -34,5 +37,9 @@ Function* GetEntryPoint(HMODULE module, const char* name) {
 // The module, or the executable, that holds the static object or function at `address`; null if none does. The handle
 // is not to be freed.
 HMODULE ModuleContaining(const void* address);
+
+// The first mebibyte of a named section of a module's file, which is not loaded. Nothing if the file is no module, is
+// damaged or has no such section.
+std::optional<std::string> ReadModuleSection(const std::filesystem::path& path, std::string_view name);
 
 }  // namespace platform

@@ -1,43 +1,12 @@
 #include "platform/version_resource.h"
 
-#include <elf.h>
-
 #include <cstdlib>
-#include <cstring>
 #include <cwchar>
 #include <tuple>
 
-#include "platform/file.h"
+#include "platform/module.h"
 
 namespace {
-
-template <class Record>
-std::vector<Record> ReadRecords(const std::filesystem::path& path, std::uint64_t offset, std::uint16_t count) {
-    const std::string bytes = platform::ReadFileBytes(path, offset, count * sizeof(Record)).value_or("");
-    std::vector<Record> records(bytes.size() / sizeof(Record));
-    if (!records.empty()) std::memcpy(records.data(), bytes.data(), records.size() * sizeof(Record));
-    return records;
-}
-
-std::optional<std::string> ReadSection(const std::filesystem::path& path, std::string_view name) {
-    const auto header = ReadRecords<Elf64_Ehdr>(path, 0, 1);
-    if (header.empty() || std::memcmp(header[0].e_ident, ELFMAG, SELFMAG) != 0 ||
-        header[0].e_ident[EI_CLASS] != ELFCLASS64) {
-        return std::nullopt;
-    }
-    const auto sections = ReadRecords<Elf64_Shdr>(path, header[0].e_shoff, header[0].e_shnum);
-    if (header[0].e_shstrndx >= sections.size()) return std::nullopt;
-
-    const auto contents = [&](const Elf64_Shdr& section) {
-        constexpr std::uint64_t kLargestSection = 1 << 20;
-        return platform::ReadFileBytes(path, section.sh_offset, std::min(section.sh_size, kLargestSection));
-    };
-    const std::string names = contents(sections[header[0].e_shstrndx]).value_or("");
-    for (const Elf64_Shdr& section : sections) {
-        if (section.sh_name < names.size() && names.c_str() + section.sh_name == name) return contents(section);
-    }
-    return std::nullopt;
-}
 
 // The most and the least significant half; missing numbers are 0.
 std::pair<DWORD, DWORD> ParseVersion(const std::wstring* text) {
@@ -49,7 +18,7 @@ std::pair<DWORD, DWORD> ParseVersion(const std::wstring* text) {
 }  // namespace
 
 std::optional<platform::VersionResource> GetFileVersionInfo(const std::filesystem::path& path) {
-    const auto text = ReadSection(path, PLATFORM_VERSION_SECTION);
+    const auto text = platform::ReadModuleSection(path, PLATFORM_VERSION_SECTION);
     if (!text) return std::nullopt;
     const auto sections = platform::ParseProfile(text->c_str());
 
