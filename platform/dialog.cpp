@@ -106,7 +106,8 @@ UserInterface::~UserInterface() {
 }  // namespace platform
 
 int MessageBox(HWND owner, std::wstring_view text, std::wstring_view caption, unsigned style) {
-    if (platform::UserInterface* user = platform::g_userInterface) return user->ShowMessage(owner, text, caption, style);
+    if (platform::UserInterface* user = platform::g_userInterface)
+        return user->ShowMessage(owner, text, caption, style);
     platform::PrintLine(stderr, std::wstring(caption).append(L": ").append(text));
     return style & MB_YESNO ? IDNO : IDOK;
 }

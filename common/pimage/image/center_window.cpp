@@ -9,7 +9,8 @@ namespace {
 
 LONG CenteredStart(std::int64_t parentStart, std::int64_t parentEnd, std::int64_t extent, LONG screen) {
     const std::int64_t size = extent + 1;
-    return platform::Saturate(std::max<std::int64_t>(std::min((parentStart + parentEnd) / 2 - size / 2, screen - size), 0));
+    return platform::Saturate(
+        std::max<std::int64_t>(std::min((parentStart + parentEnd) / 2 - size / 2, screen - size), 0));
 }
 
 }  // namespace
