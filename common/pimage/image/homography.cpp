@@ -19,8 +19,14 @@ Homography::Homography(SIZE image, std::span<const double, 4> quadX, std::span<c
     const double determinant = rightX * bottomY - rightY * bottomX;
     const double depthX = (skewX * bottomY - skewY * bottomX) / determinant;
     const double depthY = (rightX * skewY - rightY * skewX) / determinant;
-    m_terms = {x[1] - x[0] + depthX * x[1], x[3] - x[0] + depthY * x[3], x[0],
-               y[1] - y[0] + depthX * y[1], y[3] - y[0] + depthY * y[3], y[0], depthX, depthY};
+    m_terms = {x[1] - x[0] + depthX * x[1],
+               x[3] - x[0] + depthY * x[3],
+               x[0],
+               y[1] - y[0] + depthX * y[1],
+               y[3] - y[0] + depthY * y[3],
+               y[0],
+               depthX,
+               depthY};
 }
 
 void Homography::Map(double& x, double& y) const {
@@ -34,7 +40,8 @@ void Homography::Map(double& x, double& y) const {
 
 std::array<double, 9> Homography::Adjoint() const {
     const auto [a, b, c, d, e, f, g, h] = m_terms;
-    return {e - f * h, c * h - b, b * f - c * e, f * g - d, a - c * g, c * d - a * f, d * h - e * g, b * g - a * h, a * e - b * d};
+    return {e - f * h,     c * h - b,     b * f - c * e, f * g - d,    a - c * g,
+            c * d - a * f, d * h - e * g, b * g - a * h, a * e - b * d};
 }
 
 }  // namespace ovk

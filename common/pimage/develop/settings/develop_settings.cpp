@@ -1,5 +1,6 @@
 #include "common/pimage/develop/settings/develop_settings.h"
 
+#include "common/pimage/develop/settings/default_raw_settings.h"
 #include "common/pimage/develop/settings/stroke_instructions.h"
 
 namespace ovk {
@@ -30,7 +31,7 @@ std::array<CSelectiveAdjustmentGroup*, 6> DevelopSettings::GetSelectiveAdjustmen
             &DetailBrushes, &DetailGradients, &DetailRadialGradients};
 }
 
-void DevelopSettings::ResetSections() {
+void DevelopSettings::Reset(bool applyDefaultRawSettings) {
     const auto reset = [](auto&... sections) { (sections.Reset(), ...); };
     reset(Exposure, WhiteBalance, AdvancedHSL, AdvancedBlackAndWhite, ColorProfile, ToneCurves,
           BrightnessContrastCurves, Lighting, Sharpening, NoiseReduction, SkinTune, LUT, ChromaticAberration,
@@ -38,6 +39,13 @@ void DevelopSettings::ResetSections() {
           SplitTone);
     Platform = SettingsPlatform::Windows;
     for (CSelectiveAdjustmentGroup* group : GetSelectiveAdjustmentGroups()) group->Clear();
+    if (!applyDefaultRawSettings) return;
+
+    constexpr int kRawSharpeningAmount = 75;
+    Sharpening.Active = 1;
+    Sharpening.Amount = kRawSharpeningAmount;
+    CDevelopSettingsMask everything(true);
+    LoadDefaultRawSettings(kGenericCamera, everything, *this);
 }
 
 bool DevelopSettings::HasTuningMask() const {

@@ -61,8 +61,9 @@ struct DevelopSettings {
     // In the order of the members.
     std::array<CSelectiveAdjustmentGroup*, 6> GetSelectiveAdjustmentGroups();
 
-    // Resets every section and clears every group, each by its own rule.
-    void ResetSections();
+    // Resets every section and clears every group, each by its own rule. With the default RAW settings, sharpening is
+    // then switched on, and the user's generic defaults are merged in.
+    void Reset(bool applyDefaultRawSettings);
 
     // Whether a mask of the family is selected for showing.
     bool HasTuningMask() const;
