@@ -5,6 +5,7 @@
 #include <link.h>
 
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -25,8 +26,10 @@ std::vector<Record> ReadRecords(const std::filesystem::path& path, std::uint64_t
 
 HMODULE LoadLibrary(const std::filesystem::path& path) {
     std::error_code error;
-    if (!path.is_absolute() || !std::filesystem::is_regular_file(path, error)) return nullptr;
-    return static_cast<HMODULE>(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL));
+    const bool isFile = path.is_absolute() && std::filesystem::is_regular_file(path, error);
+    void* const module = isFile ? dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+    if (!module) errno = isFile ? ENOEXEC : ENOENT;
+    return static_cast<HMODULE>(module);
 }
 
 void FreeLibrary(HMODULE module) {

@@ -11,8 +11,8 @@ struct ModuleHandle;
 using HMODULE = ModuleHandle*;
 using HINSTANCE = HMODULE;
 
-// Loads a module and keeps its symbols local. Null on failure, and for a path that is not absolute: nothing is
-// searched for.
+// Loads a module and keeps its symbols local. Null, with errno set, on failure and for a path that is not absolute:
+// nothing is searched for.
 HMODULE LoadLibrary(const std::filesystem::path& path);
 void FreeLibrary(HMODULE module);
 
