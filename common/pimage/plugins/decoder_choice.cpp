@@ -78,7 +78,8 @@ ID_PlugIn* CPlugInManager::SelectDecoder(const IDPOpenParamsW& source, ID_PlugIn
 STable<ID_PlugIn> CPlugInManager::LastResortDecoders(const std::wstring& name, bool fallback) const {
     std::error_code error;
     STable<ID_PlugIn> decoders;
-    if (fallback && !(m_settings.ignoreFileExtension && std::filesystem::is_regular_file(platform::ToPath(name), error))) {
+    if (fallback &&
+        !(m_settings.ignoreFileExtension && std::filesystem::is_regular_file(platform::ToPath(name), error))) {
         return decoders;
     }
     for (ID_PlugIn* decoder : Snapshot<ID_PlugIn>()) {

@@ -36,7 +36,8 @@ bool RunHostDialogTemplate(PlugIn& plugIn, const ManagerSettings& settings) {
     CenterWindow(dialog.Window());
     dialog.SetItemPath(kCrashPathControl, platform::PathText(plugIn.File().path));
     dialog.SetItemText(kCrashTextControl, WithHostName(dialog.GetItemText(kCrashTextControl), settings));
-    dialog.SetItemIcon(kIconControl, plugIn.GetIcon(true));
+    // Not through the kind, which might load the plug-in again.
+    dialog.SetItemIcon(kIconControl, plugIn.PlugIn::GetIcon(true));
 
     const auto endOnOk = [](int button) { return button == IDOK ? std::optional(IDOK) : std::nullopt; };
     if (dialog.RunModal(endOnOk) != IDOK) return false;
@@ -53,8 +54,10 @@ void ProgressWindow::Show(const std::filesystem::path& plugInFile, const Manager
     if (!m_dialog) {
         const auto layout = platform::FindDialogTemplate(settings.resourceModule, kProgressDialog);
         if (!layout) return;
-        m_dialog = std::make_unique<platform::Dialog>(settings.resourceModule, *layout, std::exchange(m_owner, nullptr));
-        m_dialog->SetItemText(kProgressTextControl, WithHostName(m_dialog->GetItemText(kProgressTextControl), settings));
+        m_dialog =
+            std::make_unique<platform::Dialog>(settings.resourceModule, *layout, std::exchange(m_owner, nullptr));
+        m_dialog->SetItemText(kProgressTextControl,
+                              WithHostName(m_dialog->GetItemText(kProgressTextControl), settings));
     }
     m_dialog->SetItemText(kProgressFileControl, platform::PathText(plugInFile.filename()));
     m_dialog->SetItemPath(kProgressFolderControl, platform::PathText(plugInFile.parent_path()));

@@ -55,10 +55,12 @@ void AppendChunk(std::string& data, const void* bytes, WORD size) {
 std::vector<Chunk> SplitChunks(std::span<const BYTE> data) {
     const platform::ByteReader reader(data);
     std::vector<Chunk> chunks;
-    for (std::size_t offset = 0; const auto size = reader.At<WORD>(offset); offset += sizeof(WORD) + *size) {
+    std::size_t offset = 0;
+    while (const auto size = reader.At<WORD>(offset)) {
         const auto chunk = reader.BytesAt(offset + sizeof(WORD), *size);
         if (!chunk) return {};
         chunks.push_back(*chunk);
+        offset += sizeof(WORD) + *size;
     }
     return chunks;
 }
@@ -143,7 +145,8 @@ IE_PlugIn::IE_PlugIn(CPlugInManager& manager, PlugInFile file)
 
 std::shared_ptr<const PlugInInfo> IE_PlugIn::ReadInfo() {
     return CopyEitherInfo<EncoderListRecord>([](const auto& record) {
-        EncoderFormatRecord<char16_t> format{.word = record.word, .formatCode = record.formatCode, .flags = record.flags};
+        EncoderFormatRecord<char16_t> format{
+            .word = record.word, .formatCode = record.formatCode, .flags = record.flags};
         CopyField(format.description, record.description);
         CopyField(format.extension, record.extension);
         CopyField(format.secondExtension, record.secondExtension);

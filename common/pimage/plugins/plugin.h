@@ -88,7 +88,6 @@ public:
 
     // Null if there is none.
     std::shared_ptr<const PlugInInfo> Info() const;
-    void FreeInfo() { SetInfo(nullptr); }
     // Both answer false for a kind that caches nothing. A successful load completes the record without its library.
     virtual bool SaveCachedInfo(const platform::RegistryKey&) const { return false; }
     virtual bool LoadCachedInfo(const platform::RegistryKey&) { return false; }
@@ -146,6 +145,7 @@ private:
     LoadResult LoadAfresh();
     int CallInit();
     void CallFree();
+    void FreeInfo() { SetInfo(nullptr); }
     void ClearEntryPoints();
     void ReleaseLibrary();
     void UnloadIfUnused();

@@ -48,7 +48,8 @@ void RememberFile(const platform::RegistryKey& root, const PlugInFile& file, DWO
             .SetVersionString(VersionText(FileVersion(resource->fixed)));
         platform::StoreText(entry.companyName, platform::ToUtf8(GetCompanyName(*resource)));
     }
-    GeneralCache(root).SetValue(platform::PathText(file.path), platform::RegistryValue::FromBytes(&entry, sizeof entry));
+    GeneralCache(root).SetValue(platform::PathText(file.path),
+                                platform::RegistryValue::FromBytes(&entry, sizeof entry));
 }
 
 // Version 1.1.0 of the cabinet plug-in is never registered.
@@ -113,9 +114,8 @@ bool CPlugInManager::CheckEnvironmentState(std::wstring_view file) const {
 }
 
 bool CPlugInManager::IsRegistered(DWORD kindMask, std::wstring_view fileName) const {
-    return std::ranges::any_of(Snapshot(kindMask), [&](const PlugIn* plugIn) {
-        return platform::EqualsNoCase(plugIn->FileName(), fileName);
-    });
+    return std::ranges::any_of(
+        Snapshot(kindMask), [&](const PlugIn* plugIn) { return platform::EqualsNoCase(plugIn->FileName(), fileName); });
 }
 
 // Whether anything was learnt that is to be cached. That a file is not of this kind is worth knowing too.

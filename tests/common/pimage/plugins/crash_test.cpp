@@ -1,0 +1,179 @@
+#include <unistd.h>
+
+#include <latch>
+#include <thread>
+
+#include "platform/debug_output.h"
+#include "tests/common/pimage/plugins/fake_plugin.h"
+#include "tests/support/recording_user.h"
+
+namespace ovk::test {
+namespace {
+
+class CrashTest : public ManagerTest {
+protected:
+    static int Open(ID_PlugIn& decoder, const char16_t* path) {
+        void* image = nullptr;
+        return decoder.OpenImage({.path = path}, &image);
+    }
+
+    FakePlugIn& m_fake =
+        Install("a.vxp", kDecoderExports + "IDP_ErrorHandler IDP_IsAutoRotated IDP_PageDecodeStop IDP_Help");
+    RecordingUser m_user;
+};
+
+TEST_F(CrashTest, AThrowOnAnImageQuarantinesItsFileAndSparesThePlugIn) {
+    IDPImageInfo imageInfo{};
+    IDPPageInfoW pageInfo{};
+    IDPDecodeParams params{};
+    IDPDecodeResult result{};
+    m_manager->SetEmbedded();
+    m_fake.on["ErrorHandler"] = Answer(kActionDisable);
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    const std::pair<std::string, std::function<int()>> calls[] = {
+        {"GetImageInfo", [&] { return decoder.GetImageInfo(&m_fake, imageInfo); }},
+        {"GetPageInfo", [&] { return decoder.GetPageInfo(&m_fake, 0, pageInfo); }},
+        {"IsAutoRotated", [&] { return decoder.IsAutoRotated(&m_fake); }},
+        {"PageDecode", [&] { return decoder.PageDecode(&m_fake, params, result); }},
+        {"PageDecodeStop", [&] { return decoder.PageDecodeStop(&m_fake); }},
+        {"CloseImage", [&] { return decoder.CloseImage(&m_fake); }},
+    };
+    for (const auto& [entry, call] : calls) {
+        const std::u16string path = platform::ToUtf16("/é/" + entry);
+        ASSERT_EQ(Open(decoder, path.c_str()), 0) << entry;
+        m_fake.on[entry] = Throw;
+        EXPECT_EQ(call(), -14);
+        m_fake.on.erase(entry);
+        decoder.CloseImage(&m_fake);
+        EXPECT_EQ(Open(decoder, path.c_str()), -7) << entry;
+    }
+    EXPECT_EQ(Open(decoder, u"/é/PAGEDECODE"), -7);
+    EXPECT_TRUE(decoder.IsEnabled());
+    EXPECT_TRUE(m_user.messages.empty());
+}
+
+TEST_F(CrashTest, ASecondProcessSeesTheQuarantine) {
+    m_manager->SetEmbedded();
+    m_fake.on["OpenImage"] = Throw;
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    EXPECT_EXIT(_exit(-Open(decoder, u"/first")), testing::ExitedWithCode(12), "");
+    EXPECT_EQ(Open(decoder, u"/second"), -12);
+    EXPECT_EQ(Open(decoder, u"SUBPIC.JPG"), -12);
+    EXPECT_EQ(Key(L"Quarantine").QueryValue(L"quarantinedfiles"),
+              platform::RegistryValue::FromBytes("/first\0/second\0", 16));
+
+    Key(L"Quarantine").SetValue(L"quarantinedfiles", platform::RegistryValue::FromBytes("/first\0/cut", 11));
+    Restart();
+    EXPECT_EQ(Open(RegisterDecoder(m_fake), u"/cut"), -7);
+    Key(L"Quarantine").SetDWORD(L"enable", 0);
+    Restart();
+    EXPECT_EQ(Open(RegisterDecoder(m_fake), u"/cut"), -12);
+    EXPECT_TRUE(m_user.messages.empty());
+}
+
+TEST_F(CrashTest, IfTheUserSparesTheFileTheErrorHandlerDecides) {
+    m_fake.on["OpenImage"] = Throw;
+    m_fake.on["ErrorHandler"] = [](const Call& call) { return call.At<DWORD>(0) == 1 ? kActionDisable : 0; };
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    m_user.messageButton = IDYES;
+    EXPECT_EQ(Open(decoder, u"/photos/%s.fak"), -12);
+    EXPECT_EQ(m_user.messages.at(0).text,
+              L"The file %s.fak is corrupt and causing plug-in errors. Should this file be added to the quarantine?");
+    m_user.messageButton = IDNO;
+    m_fake.TakeCalls();
+    EXPECT_EQ(Open(decoder, u"/other"), -12);
+    EXPECT_FALSE(m_fake.IsLoaded());
+    EXPECT_EQ(Open(decoder, u"/other"), -14);
+    EXPECT_EQ(Open(decoder, u"/photos/%s.fak"), -7);
+    EXPECT_EQ(m_fake.TakeCalls(), "OpenImage ErrorHandler");
+}
+
+TEST_F(CrashTest, ACrashIsReportedInADialogOrToTheDebugger) {
+    const platform::StringResource strings[] = {{6753, L"%s: %s crashed %s"}};
+    const platform::ControlTemplate controls[] = {
+        {.id = 6718, .size = {2000, 8}}, {.id = 6719, .text = L"Tell %s"}, {.id = 6720}, {.id = 6721}};
+    const platform::DialogTemplate dialogs[] = {{.id = 6701, .controls = controls}};
+    const HMODULE module = platform::ModuleContaining(&kDecoderExports);
+    const platform::ModuleResources resources(module, strings, dialogs);
+    m_fake.on["Help"] = m_fake.on["ErrorHandler"] = Throw;
+    Restart({.resourceModule = module, .hostText2 = L"Morvia"});
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+
+    for (const int button : {IDCANCEL, IDOK}) {
+        m_user.button = button;
+        EXPECT_EQ(decoder.Help(nullptr, 1, 0), -14);
+        EXPECT_EQ(decoder.IsEnabled(), button == IDCANCEL);
+    }
+    ASSERT_EQ(m_user.dialogs.size(), 2u);
+    EXPECT_EQ(m_user.dialogs[0].texts[6718], m_fake.Path());
+    EXPECT_EQ(m_user.dialogs[0].texts[6719], L"Tell Morvia");
+    EXPECT_EQ(m_user.dialogs[0].iconCount, 1);
+
+    Restart({.resourceModule = module, .hostText2 = L"Morvia", .quiet = 1});
+    ID_PlugIn& quiet = RegisterDecoder(m_fake);
+    std::wstring trace;
+    const platform::ScopedDebugSink sink([&](std::wstring_view text) { trace += text; });
+    quiet.Help(nullptr, 1, 0);
+    quiet.Unload();
+    EXPECT_EQ(trace, L"PIM: Loading a.vxp\nMorvia: a.vxp crashed %sPIM: Unloading a.vxp\n");
+    EXPECT_EQ(m_user.dialogs.size(), 2u);
+}
+
+TEST_F(CrashTest, TheLibraryStaysUntilTheOtherThreadsHaveLeftIt) {
+    std::latch inside(1);
+    std::latch mayLeave(1);
+    m_fake.on["PageDecodeStop"] = [&](const Call&) { return inside.count_down(), mayLeave.wait(), 5; };
+    m_fake.on["Help"] = Throw;
+    m_fake.on["ErrorHandler"] = Answer(kActionDisableForGood);
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    std::thread other([&] { EXPECT_EQ(decoder.PageDecodeStop(nullptr), 5); });
+    inside.wait();
+    EXPECT_EQ(decoder.Help(nullptr, 1, 0), -14);
+    EXPECT_EQ(decoder.PageDecodeStop(nullptr), -14);
+    EXPECT_TRUE(m_fake.IsLoaded());
+    mayLeave.count_down();
+    other.join();
+    EXPECT_FALSE(m_fake.IsLoaded());
+}
+
+TEST_F(CrashTest, CallsAndUnloadsMayRace) {
+    std::atomic<int> initialised = 0;
+    m_fake.on["Init"] = [&](const Call&) { return initialised++; };
+    m_fake.on["Free"] = [&](const Call&) { return --initialised; };
+    m_fake.on["Help"] = [&](const Call&) { return initialised.load(); };
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    std::vector<std::jthread> threads(4);
+    for (std::jthread& thread : threads) {
+        thread = std::jthread([&] {
+            for (int i = 0; i < 100; ++i) {
+                EXPECT_EQ(decoder.Help(nullptr, 1, 0), 1);
+                decoder.Unload();
+            }
+        });
+    }
+    threads.clear();
+    EXPECT_EQ(initialised, 0);
+    EXPECT_FALSE(m_fake.IsLoaded());
+}
+
+TEST_F(CrashTest, AThrowInFreeAtShutdownIsSurvived) {
+    RegisterDecoder(m_fake).Load();
+    m_fake.on["Free"] = Throw;
+    m_fake.on["ErrorHandler"] = Answer(kActionDisableForGood);
+    m_manager->Shutdown();
+    EXPECT_EQ(m_fake.TakeCalls(), "Init GetPlugInInfo Free ErrorHandler");
+    EXPECT_FALSE(m_fake.IsLoaded());
+}
+
+TEST_F(CrashTest, OnlyAOneByteZeroLetsExceptionsThrough) {
+    m_fake.on["Help"] = Throw;
+    Key().SetDWORD(L"HandleExceptions", 0);
+    Restart();
+    EXPECT_EQ(RegisterDecoder(m_fake).Help(nullptr, 1, 0), -14);
+    SetSwitch(L"HandleExceptions", 0);
+    Restart();
+    EXPECT_THROW(RegisterDecoder(m_fake).Help(nullptr, 1, 0), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace ovk::test
