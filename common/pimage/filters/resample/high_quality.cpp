@@ -44,6 +44,14 @@ struct CubicTaps {
     std::array<Weight<Layout>, kWindowSize> weights;
 };
 
+template <class Layout>
+typename Layout::Sample CubicSum(const CubicTaps<Layout>& columns, const CubicTaps<Layout>& rows, auto sample) {
+    // Floats sum differences from the centre, or rounding noise would take a level off flat areas and opaque alpha.
+    const int base = Layout::kBits == 8 ? 0 : sample(kWindowCenter, kWindowCenter);
+    const auto sum = WeightedSum(columns.weights, rows.weights, [&](int x, int y) { return sample(x, y) - base; });
+    return Layout::Clamp(base + sum / (kUnitWeight<Layout> * kUnitWeight<Layout>));
+}
+
 // For enlargements and mild reductions. The weights are not normalised.
 template <class Layout>
 bool InterpolateCubic(ConstRows<Layout> src, Rows<Layout> dst, double sharpness, Progress progress) {
@@ -58,10 +66,10 @@ bool InterpolateCubic(ConstRows<Layout> src, Rows<Layout> dst, double sharpness,
         auto* out = dst.Row(y);
         for (const CubicTaps<Layout>& taps : columns) {
             for (int channel = 0; channel < Layout::kColorChannels; ++channel) {
-                const auto sum = WeightedSum(taps.weights, rows.weights, [&](int column, int row) {
+                const auto sample = [&](int column, int row) {
                     return lines[row][taps.pixels[column] * Layout::kChannels + channel];
-                });
-                out[channel] = Layout::Clamp(sum / (kUnitWeight<Layout> * kUnitWeight<Layout>));
+                };
+                out[channel] = CubicSum<Layout>(taps, rows, sample);
             }
             if constexpr (Layout::kHasAlpha) out[Layout::kAlpha] = 0;
             out += Layout::kChannels;
