@@ -47,4 +47,9 @@ void ParallelFor(int count, FunctionRef<void(int)> task) {
     if (failure) std::rethrow_exception(failure);
 }
 
+void ParallelTeam(int count, FunctionRef<void(int)> task) {
+#pragma omp parallel num_threads(ProcessorCount()) if (!omp_in_parallel())
+    for (int index = omp_get_thread_num(); index < count; index += omp_get_num_threads()) task(index);
+}
+
 }  // namespace platform

@@ -25,4 +25,8 @@ private:
 // throws, those not yet begun are skipped and the exception is rethrown here.
 void ParallelFor(int count, FunctionRef<void(int index)> task);
 
+// ParallelFor with a fixed assignment: index 0 runs on the calling thread, and each other index on a thread of its
+// own while there are enough. `task` must not throw.
+void ParallelTeam(int count, FunctionRef<void(int index)> task);
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 
 #include <concepts>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 
 #include "common/pimage/image/pixel_format.h"
@@ -46,6 +47,16 @@ using RGBA64 = PixelLayout<PixelFormat::RGBA64, std::uint16_t, 4, 0, 1, 2>;
 // The grey layout with the samples of `Layout`: its masks and planes.
 template <class Layout>
 using GrayLayoutOf = std::conditional_t<Layout::kBits == 8, layout::Gray8, layout::Gray16>;
+
+// The format of the layout with that many bits per pixel, for kernels that go by depth alone and so take indexed
+// and 5-5-5 pixels for grey.
+constexpr PixelFormat LayoutFormatOfDepth(int bitsPerPixel) {
+    for (const PixelFormat format :
+         {PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::BGR24, PixelFormat::BGRA32, PixelFormat::RGBA64}) {
+        if (BitsPerPixel(format) == bitsPerPixel) return format;
+    }
+    return PixelFormat::Unknown;
+}
 
 // Calls `kernel` with whichever of `Layouts` has that format, and answers its result; a zero value (false, an empty
 // handle) if none has. A kernel without a result counts as answering true.
