@@ -195,7 +195,8 @@ bool LessNoCase::operator()(std::wstring_view a, std::wstring_view b) const {
 }
 
 bool ContainsNoCase(std::wstring_view text, std::wstring_view part) {
-    return part.empty() || !std::ranges::search(text, part, {}, kFold, kFold).empty();
+    const auto same = [](wchar_t a, wchar_t b) { return kFold(a) == kFold(b); };
+    return part.empty() || std::search(text.begin(), text.end(), part.begin(), part.end(), same) != text.end();
 }
 
 std::wstring SubstituteTexts(std::size_t capacity, std::wstring_view pattern,

@@ -35,7 +35,8 @@ void CheckRecipe(const CDevelopParams& params) {
     Require(std::ssize(lut.Data) == std::int64_t{3} * lut.ExtentX * lut.ExtentY * lut.ExtentZ);
 
     const auto& eyes = params.RedEye;
-    Require(eyes.EyeSizes.size() == eyes.EyePositions.size() && eyes.EyeDarkeningAmounts.size() == eyes.EyeSizes.size());
+    Require(eyes.EyeSizes.size() == eyes.EyePositions.size() &&
+            eyes.EyeDarkeningAmounts.size() == eyes.EyeSizes.size());
 
     // A number that is not finite differs from itself.
     Require(params.IsEqual(CDevelopParams(params)));

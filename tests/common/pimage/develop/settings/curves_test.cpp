@@ -106,7 +106,8 @@ TEST(Homography, AdjointUndoesTheMap) {
     map.Map(x, y);
     const auto m = map.Adjoint();
     const auto row = [&](int first) { return m[first] * x / 200 + m[first + 1] * (1 - y / 100) + m[first + 2]; };
-    EXPECT_THAT((std::array{row(0) / row(6), row(3) / row(6)}), ElementsAre(DoubleNear(0.25, 1e-12), DoubleNear(0.7, 1e-12)));
+    EXPECT_THAT((std::array{row(0) / row(6), row(3) / row(6)}),
+                ElementsAre(DoubleNear(0.25, 1e-12), DoubleNear(0.7, 1e-12)));
 }
 
 }  // namespace

@@ -73,9 +73,17 @@ TEST(SettingsDocument, ReadsStringsAndArrays) {
 
 TEST(NumberText, TakesTheLeadingNumberAndSaturates) {
     const std::tuple<const wchar_t*, int, double> cases[] = {
-        {L"", 0, 0.0},          {L"x1", 0, 0.0},       {L"nan", 0, 0.0},          {L"+-1", 0, 0.0},
-        {L" \t+12.5x", 12, 12.5}, {L"-.5e1", 0, -5.0}, {L"1,5", 1, 1.0},          {L"2e", 2, 2.0},
-        {L"0x10", 0, 0.0},      {L"1e-999", 1, 0.0},   {L"-0.01e999", 0, -DBL_MAX},
+        {L"", 0, 0.0},
+        {L"x1", 0, 0.0},
+        {L"nan", 0, 0.0},
+        {L"+-1", 0, 0.0},
+        {L" \t+12.5x", 12, 12.5},
+        {L"-.5e1", 0, -5.0},
+        {L"1,5", 1, 1.0},
+        {L"2e", 2, 2.0},
+        {L"0x10", 0, 0.0},
+        {L"1e-999", 1, 0.0},
+        {L"-0.01e999", 0, -DBL_MAX},
         {L"100000000000000000000000", INT_MAX, 1e23},
     };
     for (const auto& [text, integer, real] : cases) {

@@ -13,9 +13,9 @@ namespace {
 class KeyList {
 public:
     void Add(const std::wstring& key, const int& field) {
-const int value = ++m_serial;
-Expect(key, Int(key, value), field, value);
-}
+        const int value = ++m_serial;
+        Expect(key, Int(key, value), field, value);
+    }
 
     void Add(const std::wstring& key, const std::floating_point auto& field) {
         const double value = ++m_serial + 0.5;
@@ -64,7 +64,8 @@ private:
 
 void AddCurves(KeyList& keys, const std::wstring& prefix, const CDevelopToneCurveParams& curves) {
     keys.Add(prefix + L"Active", curves.Active);
-    for (const auto& [name, curve] : {std::pair{L"RGB", &curves.RGB}, {L"R", &curves.R}, {L"G", &curves.G}, {L"B", &curves.B}}) {
+    for (const auto& [name, curve] :
+         {std::pair{L"RGB", &curves.RGB}, {L"R", &curves.R}, {L"G", &curves.G}, {L"B", &curves.B}}) {
         const ToneCurveChannel& c = *curve;
         KEYS(prefix + name, c.NodesX, c.NodesY, c.Gamma, c.BlackPoint, c.WhitePoint);
         keys.Expect(prefix + name, L"", c.NodeCount, 256);
@@ -81,7 +82,8 @@ void AddToneKeys(KeyList& keys, const DevelopSettings& settings) {
     AddCurves(keys, L"BrightnessContrastCurves.", settings.BrightnessContrastCurves);
     keys.Add(L"BrightnessContrastCurves.UseLegacyCameraCurve", settings.BrightnessContrastCurves.UseLegacyCameraCurve);
     keys.Add(L"ColorProfile.Active", settings.ColorProfile.Active);
-    keys.Expect(L"profile", Text(L"ColorProfile.ProfileName", L"ProPhoto.icm"), settings.ColorProfile.ProfileName, L"ProPhoto.icm");
+    keys.Expect(L"profile", Text(L"ColorProfile.ProfileName", L"ProPhoto.icm"), settings.ColorProfile.ProfileName,
+                L"ProPhoto.icm");
     const auto& h = settings.AdvancedHSL;
     KEYS(L"AdvancedHSL.", h.Active, h.Mode, h.SaturationCurve, h.BrightnessCurve, h.HueCurve, h.SaturationSliders,
          h.BrightnessSliders, h.HueSliders, h.ContrastSliders, h.BalanceSliders, h.SaturationNodesX, h.SaturationNodesY,
@@ -99,7 +101,8 @@ void AddToneKeys(KeyList& keys, const DevelopSettings& settings) {
     keys.Expect(L"equaliser", Int(L"Lighting.Trevamo.NumEQPoints", 20), l.Trevamo.NumEQPoints, 16);
     keys.Expect(L"stored curves", L"", l.UseStoredCurves, 1);
     const auto& t = settings.SplitTone;
-    KEYS(L"SplitTone.", t.Active, t.HighlightsHue, t.HighlightsSaturation, t.ShadowsHue, t.ShadowsSaturation, t.Balance);
+    KEYS(L"SplitTone.", t.Active, t.HighlightsHue, t.HighlightsSaturation, t.ShadowsHue, t.ShadowsSaturation,
+         t.Balance);
 }
 
 void AddDetailKeys(KeyList& keys, const DevelopSettings& settings) {
@@ -146,7 +149,8 @@ void AddGeometryAndEffectKeys(KeyList& keys, const DevelopSettings& settings) {
     const auto& l = settings.LUT;
     KEYS(L"LUT.", l.Active, l.Opacity, l.BlendMode);
     keys.Expect(L"title", Text(L"LUT.Title", L"Film"), l.Title, L"Film");
-    keys.Expect(L"table", Ints(L"LUT.Extents", L"3 2 2 2") + Floats(L"LUT.Data", Repeated(24, L"0.25")), l.Data, std::vector(24, 0.25f));
+    keys.Expect(L"table", Ints(L"LUT.Extents", L"3 2 2 2") + Floats(L"LUT.Data", Repeated(24, L"0.25")), l.Data,
+                std::vector(24, 0.25f));
     keys.Add(L"RedEye.Active", settings.RedEye.Active);
     keys.Add(L"CloneHeal.Active", settings.CloneHeal.Active);
     keys.Expect(L"repairs", Int(L"CloneHealBrushes.NumStrokes", 1) + Text(L"CloneHealBrushes.[0]", L"heal"),
@@ -202,15 +206,48 @@ TEST(EveryKey, ArrivesInItsField) {
 }
 
 // For each flag in order, how the keys of its part begin.
-const std::vector<std::wstring> kKeysOfFlag = {
-    L"Exposure.Treatment", L"Exposure.Exposure", L"Exposure.HighlightRecovery", L"Exposure.Contrast",
-    L"Exposure.FillLight", L"Exposure.Saturation", L"Exposure.Dehaze", L"Exposure.Vibrance", L"WhiteBalance.",
-    L"ColorProfile.", L"ToneCurves.", L"BrightnessContrastCurves.", L"Lighting.", L"Sharpening.", L"NoiseReduction.",
-    L"ChromaticAberration.", L"LensDistortion.", L"Rotation.", L"Perspective.", L"Vignette.", L"Crop.", L"AdvancedHSL.",
-    L"AdvancedBlackAndWhite.", L"SplitTone.", L"RedEye.", L"Exposure.ClarityStrength", L"TuningBrushes.",
-    L"TuningGradients.", L"TuningRadialGradients.", L"DetailBrushes.", L"DetailGradients.", L"DetailRadialGradients.",
-    L"PostCropVignette.", L"SoftFocus.", L"Style.Cross", L"CloneHeal", L"Style.PhotoEffect", L"Style.AddColor",
-    L"Style.GradientMap", L"SkinTune.", L"Style.Grain", L"LUT."};
+const std::vector<std::wstring> kKeysOfFlag = {L"Exposure.Treatment",
+                                               L"Exposure.Exposure",
+                                               L"Exposure.HighlightRecovery",
+                                               L"Exposure.Contrast",
+                                               L"Exposure.FillLight",
+                                               L"Exposure.Saturation",
+                                               L"Exposure.Dehaze",
+                                               L"Exposure.Vibrance",
+                                               L"WhiteBalance.",
+                                               L"ColorProfile.",
+                                               L"ToneCurves.",
+                                               L"BrightnessContrastCurves.",
+                                               L"Lighting.",
+                                               L"Sharpening.",
+                                               L"NoiseReduction.",
+                                               L"ChromaticAberration.",
+                                               L"LensDistortion.",
+                                               L"Rotation.",
+                                               L"Perspective.",
+                                               L"Vignette.",
+                                               L"Crop.",
+                                               L"AdvancedHSL.",
+                                               L"AdvancedBlackAndWhite.",
+                                               L"SplitTone.",
+                                               L"RedEye.",
+                                               L"Exposure.ClarityStrength",
+                                               L"TuningBrushes.",
+                                               L"TuningGradients.",
+                                               L"TuningRadialGradients.",
+                                               L"DetailBrushes.",
+                                               L"DetailGradients.",
+                                               L"DetailRadialGradients.",
+                                               L"PostCropVignette.",
+                                               L"SoftFocus.",
+                                               L"Style.Cross",
+                                               L"CloneHeal",
+                                               L"Style.PhotoEffect",
+                                               L"Style.AddColor",
+                                               L"Style.GradientMap",
+                                               L"SkinTune.",
+                                               L"Style.Grain",
+                                               L"LUT."};
 
 // The elements whose keys begin with one of the prefixes.
 std::wstring Select(const std::wstring& elements, const std::vector<std::wstring>& prefixes) {

@@ -44,11 +44,12 @@ TEST(LegacyReader, ConvertsEachSectionAndSwitchesItOn) {
     const Parsed set(Int(L"ExposureCompensationAmount", 150) + Int(L"HighlightRecovery", 25) + Int(L"FillLight", 50) +
                      Int(L"ContrastCompensationAmount", 3) + Int(L"Saturation", 4) + Int(L"Dehaze", 5) +
                      Int(L"WBTemperature", 6500) + Int(L"WBTint", -7) + Int(L"USMAmount", 0) + Int(L"USMRadius", 8) +
-                     Int(L"USMThreshold", 9) + Int(L"NRAmount", 100) + Int(L"NRColor", 35) + Int(L"NRPreserveDetail", 1) +
-                     Int(L"NRPreserveDetailThreshold", 2) + Int(L"STSmoothing", 10) + Int(L"STGlow", 11) +
-                     Int(L"STRadius", 12) + Int(L"Rotation", 270) + Int(L"LCE-UseResponseCurves", 1) +
-                     Reals(L"LCE-DarkeningResponseCurve", L"1 0.5"));
-    const Parsed unset = Flat(Int(L"UseMultipliersForAsShotWhiteBalance", 1) + Int(L"WBTint", 3) + Int(L"Rotation", 45));
+                     Int(L"USMThreshold", 9) + Int(L"NRAmount", 100) + Int(L"NRColor", 35) +
+                     Int(L"NRPreserveDetail", 1) + Int(L"NRPreserveDetailThreshold", 2) + Int(L"STSmoothing", 10) +
+                     Int(L"STGlow", 11) + Int(L"STRadius", 12) + Int(L"Rotation", 270) +
+                     Int(L"LCE-UseResponseCurves", 1) + Reals(L"LCE-DarkeningResponseCurve", L"1 0.5"));
+    const Parsed unset =
+        Flat(Int(L"UseMultipliersForAsShotWhiteBalance", 1) + Int(L"WBTint", 3) + Int(L"Rotation", 45));
     const auto describe = [&](const DevelopSettings& s) {
         const auto& e = s.Exposure;
         const auto& n = s.NoiseReduction;
@@ -63,16 +64,27 @@ TEST(LegacyReader, ConvertsEachSectionAndSwitchesItOn) {
             values(l.Active, l.LegacyResponseCurves, l.Mode, l.DarkeningCurve[0], l.DarkeningCurve[1],
                    l.Advanced.IsAutoBrightenCurve, l.Advanced.IsAutoDarkenCurve)};
     };
-    EXPECT_EQ(describe(set), (std::vector<Values>{{1, 1.5, 0.25, 0.5, 3, 4, 5}, {1, 0, 6500, -7}, {0, 0, 8, 9},
-                                   {1, 0.5, 0.2, 0.5, 1, 2}, {1, 10, 11, 12}, {1, -1}, {1, 1, 2, 0.5, 1, 1, 0}}));
-    EXPECT_EQ(describe(unset), (std::vector<Values>{{0, 0, 0, 0, 0, 0, 0}, {0, 1, 4990, 0}, {1, 75, 2, 0},
-                                   {0, 0, 0, 0.5, 0, 0}, {0, 0, 0, 50}, {0, 0}, {0, 0, -1, 1, 1, 1, 1}}));
+    EXPECT_EQ(describe(set), (std::vector<Values>{{1, 1.5, 0.25, 0.5, 3, 4, 5},
+                                                  {1, 0, 6500, -7},
+                                                  {0, 0, 8, 9},
+                                                  {1, 0.5, 0.2, 0.5, 1, 2},
+                                                  {1, 10, 11, 12},
+                                                  {1, -1},
+                                                  {1, 1, 2, 0.5, 1, 1, 0}}));
+    EXPECT_EQ(describe(unset), (std::vector<Values>{{0, 0, 0, 0, 0, 0, 0},
+                                                    {0, 1, 4990, 0},
+                                                    {1, 75, 2, 0},
+                                                    {0, 0, 0, 0.5, 0, 0},
+                                                    {0, 0, 0, 50},
+                                                    {0, 0},
+                                                    {0, 0, -1, 1, 1, 1, 1}}));
     EXPECT_EQ(set.mask.Pack(), 0u);
 }
 
 TEST(LegacyReader, CurveModeDecidesWhoseThePlainCurvesAre) {
     const auto summary = [](const CDevelopToneCurveParams& c) {
-        return std::tuple(c.Active, c.UseLegacyCameraCurve, c.G.NodeCount, c.G.NodesX[1], c.G.NodesY[1], c.RGB.Gamma, c.B.WhitePoint);
+        return std::tuple(c.Active, c.UseLegacyCameraCurve, c.G.NodeCount, c.G.NodesX[1], c.G.NodesY[1], c.RGB.Gamma,
+                          c.B.WhitePoint);
     };
     const std::wstring plain = Curves(L"") + Real(L"LuminanceGamma", 2) + Int(L"BlueWhite", 200);
     const Parsed old = Flat(plain + Curves(L"Ex", 3));
@@ -99,10 +111,13 @@ TEST(LegacyReader, ReadsTheCameraCurvesAlone) {
 
 TEST(LegacyReader, TakesABuiltInProfileFromAPath) {
     for (const auto& [path, name] : {std::pair<std::wstring, std::wstring>{L"C:\\a/ProPhoto.icm", L"ProPhoto.icm"},
-                                     {L"ProPhoto.icm", L"ProPhoto.icm"}, {L"C:Other.icm", L""}}) {
+                                     {L"ProPhoto.icm", L"ProPhoto.icm"},
+                                     {L"C:Other.icm", L""}}) {
         DevelopSettings settings;
         CDevelopSettingsMask mask(true);
-        ReadDevelopSettingsXML(Document(Int(L"ExposureCompensationAmount", 0) + Int(L"UseColorSpace", 1) + Text(L"ColorSpace", path)), settings, mask);
+        ReadDevelopSettingsXML(
+            Document(Int(L"ExposureCompensationAmount", 0) + Int(L"UseColorSpace", 1) + Text(L"ColorSpace", path)),
+            settings, mask);
         EXPECT_EQ(settings.ColorProfile.ProfileName, name);
         EXPECT_EQ(settings.ColorProfile.Active, !name.empty());
         EXPECT_EQ(mask.Has(SettingsFlag::ColorProfile), !name.empty());
@@ -126,10 +141,12 @@ TEST(LegacyCrop, RecoversARectangleThatWasTiltedInAnImage) {
         const double boxHeight = kHeight * cosine + kWidth * std::abs(sine);
         EXPECT_NEAR(parsed.Rotation.StraightenAngle, degrees, 1e-3);
         EXPECT_EQ(parsed.Rotation.Active, degrees != 0.0);
-        EXPECT_THAT((std::array{crop.Left, crop.Top, crop.Right, crop.Bottom}),
-                    testing::Pointwise(testing::DoubleNear(1e-4), std::array{0.5 - 60 / boxWidth, 0.5 - 50 / boxHeight,
-                                                                             0.5 + 40 / boxWidth, 0.5 + 10 / boxHeight}));
-        EXPECT_THAT((std::array{crop.Active, crop.Automatic, crop.ProportionNum, crop.ProportionDen}), ElementsAre(1, 0, 3, 2));
+        EXPECT_THAT(
+            (std::array{crop.Left, crop.Top, crop.Right, crop.Bottom}),
+            testing::Pointwise(testing::DoubleNear(1e-4), std::array{0.5 - 60 / boxWidth, 0.5 - 50 / boxHeight,
+                                                                     0.5 + 40 / boxWidth, 0.5 + 10 / boxHeight}));
+        EXPECT_THAT((std::array{crop.Active, crop.Automatic, crop.ProportionNum, crop.ProportionDen}),
+                    ElementsAre(1, 0, 3, 2));
     }
 }
 

@@ -27,19 +27,22 @@ TEST(SettingsReader, KeepsWhatIsMissingExceptForWhatItAlwaysStores) {
     settings.Exposure.Contrast = settings.Style.AddColorColor = settings.Style.GrainSize = settings.LUT.BlendMode = 7;
     settings.Exposure.Version = settings.Vignette.Version = 3;
     settings.RedEye.EyeSizes = {0.1};
-    const std::wstring text = Document(Real(L"Exposure.Exposure", 1) + Int(L"Exposure.Version", 2) + Text(L"Platform", L"mac") +
-                 Int(L"SkinTune.Glow", 1) + Int(L"Crop.Active", 1) + Int(L"TuningBrushes.Active", 1) +
-                 Int(L"TuningBrushes.[1].Enabled", 1) + Int(L"TuningBrushes.[1].NumStrokes", 1) +
-                 Text(L"TuningBrushes.[1][0]", L"s") + Int(L"TuningBrushes.[2].Temp", 5) +
-                 Int(L"DetailBrushes.[0].Enabled", 1) + Int(L"CameraCurves.RGBNodeCount", 4) +
-                 Reals(L"Lighting.Trevamo.DarkeningEQPoints", L"1 5"));
+    const std::wstring text = Document(
+        Real(L"Exposure.Exposure", 1) + Int(L"Exposure.Version", 2) + Text(L"Platform", L"mac") +
+        Int(L"SkinTune.Glow", 1) + Int(L"Crop.Active", 1) + Int(L"TuningBrushes.Active", 1) +
+        Int(L"TuningBrushes.[1].Enabled", 1) + Int(L"TuningBrushes.[1].NumStrokes", 1) +
+        Text(L"TuningBrushes.[1][0]", L"s") + Int(L"TuningBrushes.[2].Temp", 5) + Int(L"DetailBrushes.[0].Enabled", 1) +
+        Int(L"CameraCurves.RGBNodeCount", 4) + Reals(L"Lighting.Trevamo.DarkeningEQPoints", L"1 5"));
     ASSERT_TRUE(LoadDevelopSettingsXML(text, settings) && LoadDevelopSettingsXML(text, settings));
 
-    EXPECT_THAT((std::array{settings.Exposure.Contrast, settings.Style.GrainSize, settings.LUT.BlendMode}), testing::Each(7));
+    EXPECT_THAT((std::array{settings.Exposure.Contrast, settings.Style.GrainSize, settings.LUT.BlendMode}),
+                testing::Each(7));
     EXPECT_THAT((std::array{settings.Style.AddColorColor, settings.Lighting.UseStoredCurves,
                             settings.TuningBrushes.Adjustments[2].Temp, settings.DetailBrushes.Adjustments[0].Enabled,
-                            settings.BrightnessContrastCurves.RGB.NodeCount}), testing::Each(0));
-    EXPECT_THAT((std::array{settings.Exposure.Version, settings.Vignette.Version, settings.SkinTune.Version}), ElementsAre(9, 3, -1));
+                            settings.BrightnessContrastCurves.RGB.NodeCount}),
+                testing::Each(0));
+    EXPECT_THAT((std::array{settings.Exposure.Version, settings.Vignette.Version, settings.SkinTune.Version}),
+                ElementsAre(9, 3, -1));
     EXPECT_EQ(settings.Platform, SettingsPlatform::Windows);
     EXPECT_EQ(settings.Crop.ProportionOrientation, -1);
     EXPECT_EQ(settings.Lighting.Trevamo.DarkeningEQPoints[0], 0.0);
@@ -63,14 +66,16 @@ TEST(SettingsReader, UpgradesOldValues) {
     EXPECT_EQ(Parsed(Int(L"AdvancedHSL.Mode", -1) + Int(L"AdvancedHSL.Version", 5)).AdvancedHSL.Mode, 0);
     EXPECT_EQ(Parsed(Int(L"AdvancedHSL.Mode", -1) + Int(L"AdvancedHSL.Version", 6)).AdvancedHSL.Mode, -1);
 
-    const Parsed old(Int(L"CameraCurves.Active", 0) + Real(L"CameraCurves.RGamma", 2) + Real(L"CameraCurves.GGamma", 2) +
-                     Real(L"BrightnessContrastCurves.GGamma", 3) + Int(L"LensDistortion.bActive", 1) +
-                     Int(L"LensDistortion.bLegacyScaleCalculation", 0) +
-                     Text(L"LensDistortion.AutoLensCorrectionParams.m_strLensModel", L"Voigtlander Super Wide Heliar III"));
+    const Parsed old(
+        Int(L"CameraCurves.Active", 0) + Real(L"CameraCurves.RGamma", 2) + Real(L"CameraCurves.GGamma", 2) +
+        Real(L"BrightnessContrastCurves.GGamma", 3) + Int(L"LensDistortion.bActive", 1) +
+        Int(L"LensDistortion.bLegacyScaleCalculation", 0) +
+        Text(L"LensDistortion.AutoLensCorrectionParams.m_strLensModel", L"Voigtlander Super Wide Heliar III"));
     const auto& curves = old.BrightnessContrastCurves;
     EXPECT_TRUE(curves.Active && curves.UseLegacyCameraCurve && old.LensDistortion.bLegacyScaleCalculation);
     EXPECT_THAT((std::array{curves.R.Gamma, curves.G.Gamma}), ElementsAre(2, 3));
-    EXPECT_EQ(old.LensDistortion.AutoLensCorrectionParams.m_strLensModel.View(), u"Voigtl\u00E4nder Super Wide-Heliar 15mm f/4.5 III");
+    EXPECT_EQ(old.LensDistortion.AutoLensCorrectionParams.m_strLensModel.View(),
+              u"Voigtl\u00E4nder Super Wide-Heliar 15mm f/4.5 III");
 }
 
 TEST(SettingsReader, AcceptsOnlyAnActiveBuiltInProfile) {
@@ -85,14 +90,20 @@ TEST(SettingsReader, LimitsCountsToTheRoomAndToTheDocument) {
     const auto count = [](int value) { return Int(L"ToneCurves.RNodeCount", value); };
     const auto x = [](const std::wstring& text) { return Reals(L"ToneCurves.RNodesX", text); };
     const std::pair<std::wstring, int> cases[] = {
-        {count(5), 5}, {count(INT_MAX), 256}, {count(-3), 0}, {count(5) + x(L"3 0 0.5 1"), 3},
-        {x(L"2000000000 0 1"), 2}, {x(Repeated(300, L"1")), 256},
+        {count(5), 5},
+        {count(INT_MAX), 256},
+        {count(-3), 0},
+        {count(5) + x(L"3 0 0.5 1"), 3},
+        {x(L"2000000000 0 1"), 2},
+        {x(Repeated(300, L"1")), 256},
         {x(L"2 0 1") + Reals(L"ToneCurves.RNodesY", L"3 0 1 1"), 2},
     };
-    for (const auto& [elements, expected] : cases) EXPECT_EQ(Parsed(elements).ToneCurves.R.NodeCount, expected) << elements;
+    for (const auto& [elements, expected] : cases)
+        EXPECT_EQ(Parsed(elements).ToneCurves.R.NodeCount, expected) << elements;
 
     const auto hsl = Parsed(Int(L"AdvancedHSL.NumSaturationNodes", 3) + Int(L"AdvancedHSL.iNumBrightnessNodes", 4) +
-                            Int(L"AdvancedHSL.iNumHueNodes", 999)).AdvancedHSL;
+                            Int(L"AdvancedHSL.iNumHueNodes", 999))
+                         .AdvancedHSL;
     EXPECT_THAT((std::array{hsl.NumSaturationNodes, hsl.NumBrightnessNodes, hsl.NumHueNodes}), ElementsAre(3, 4, 256));
 
     for (const int length : {255, 257}) {
@@ -102,8 +113,9 @@ TEST(SettingsReader, LimitsCountsToTheRoomAndToTheDocument) {
     }
 
     const auto eyes = Parsed(Int(L"RedEye.EyeCount", INT_MAX) + Reals(L"RedEye.EyePositionsX", L"3 1 2 3") +
-               Reals(L"RedEye.EyePositionsY", L"9 4 5") + Reals(L"RedEye.EyeSizes", L"3 6 7 8") +
-               Reals(L"RedEye.EyeDarkeningAmounts", L"3 9 10 11")).RedEye;
+                             Reals(L"RedEye.EyePositionsY", L"9 4 5") + Reals(L"RedEye.EyeSizes", L"3 6 7 8") +
+                             Reals(L"RedEye.EyeDarkeningAmounts", L"3 9 10 11"))
+                          .RedEye;
     EXPECT_THAT(eyes.EyePositions, ElementsAre(testing::FieldsAre(1, 4), testing::FieldsAre(2, 5)));
     EXPECT_THAT(eyes.EyeSizes, ElementsAre(6, 7));
     EXPECT_THAT(eyes.EyeDarkeningAmounts, ElementsAre(9, 10));
@@ -117,11 +129,17 @@ TEST(SettingsReader, LimitsCountsToTheRoomAndToTheDocument) {
 
 TEST(SettingsReader, SkipsALookUpTableThatIsNoWholeCube) {
     const std::tuple<const wchar_t*, int, bool> cases[] = {
-        {L"3 2 2 2", 24, true},   {L"3 2 2 2", 30, true},     {L"3 2 2 2", 23, false}, {L"3 2 2 3", 36, false},
-        {L"2 2 2", 24, false},    {L"3 -2 -2 -2", 24, false}, {L"3 65536 65536 65536", 24, false},
+        {L"3 2 2 2", 24, true},
+        {L"3 2 2 2", 30, true},
+        {L"3 2 2 2", 23, false},
+        {L"3 2 2 3", 36, false},
+        {L"2 2 2", 24, false},
+        {L"3 -2 -2 -2", 24, false},
+        {L"3 65536 65536 65536", 24, false},
     };
     for (const auto& [extents, length, accepted] : cases) {
-        const Parsed parsed(Int(L"LUT.Active", 1) + Ints(L"LUT.Extents", extents) + Floats(L"LUT.Data", Repeated(length, L"1")));
+        const Parsed parsed(Int(L"LUT.Active", 1) + Ints(L"LUT.Extents", extents) +
+                            Floats(L"LUT.Data", Repeated(length, L"1")));
         EXPECT_EQ(parsed.HasEffectFilters(), accepted) << extents;
         EXPECT_EQ(parsed.LUT.Data.size(), accepted ? 24u : 0u) << extents;
     }
@@ -140,7 +158,8 @@ TEST(SettingsReader, LocalCurveTablesAddTheMasterCurveToEachChannel) {
     const auto plain = Parsed(start + curve(L"RGB", L"2 0 1", L"2 0 1")).TuningGradients.Adjustments[3];
     const auto halved = Parsed(start + curve(L"RGB", L"2 0 1", L"2 0 0.5")).TuningGradients.Adjustments[3];
     for (int level = 0; level < 256; ++level) {
-        EXPECT_THAT((std::array{plain.RedTable[level], plain.GreenTable[level], plain.BlueTable[level]}), ElementsAre(level, 256 - level, level));
+        EXPECT_THAT((std::array{plain.RedTable[level], plain.GreenTable[level], plain.BlueTable[level]}),
+                    ElementsAre(level, 256 - level, level));
         EXPECT_NEAR(halved.RedTable[level], level / 2.0, 1.0);
         EXPECT_NEAR(halved.GreenTable[level], 256 - level * 1.5, 1.0);
     }
@@ -196,7 +215,8 @@ TEST(DefaultRawSettings, ARawRecipeStartsFromTheGenericDefaults) {
         std::exit(amount);
     };
     EXPECT_EXIT(exitWithSharpening(Int(L"Sharpening.Amount", 33)), testing::ExitedWithCode(33), "");
-    EXPECT_EXIT(exitWithSharpening(Int(L"ExposureCompensationAmount", 0) + Int(L"USMAmount", 33)), testing::ExitedWithCode(75), "");
+    EXPECT_EXIT(exitWithSharpening(Int(L"ExposureCompensationAmount", 0) + Int(L"USMAmount", 33)),
+                testing::ExitedWithCode(75), "");
 }
 
 }  // namespace

@@ -23,7 +23,10 @@ struct Edit {
     const char* text;
     void (*apply)(CDevelopParams&);
 };
-#define EDIT(...) Edit{#__VA_ARGS__, [](CDevelopParams& p) { __VA_ARGS__; }}
+#define EDIT(...)                                             \
+    Edit {                                                    \
+#__VA_ARGS__, [](CDevelopParams & p) { __VA_ARGS__; } \
+    }
 
 void ExpectEquality(const CDevelopParams& base, bool equal, std::initializer_list<Edit> edits) {
     for (const Edit& edit : edits) {
@@ -34,7 +37,8 @@ void ExpectEquality(const CDevelopParams& base, bool equal, std::initializer_lis
 }
 
 TEST(DevelopParams, EqualityIgnoresWhatCannotChangeThePicture) {
-    ExpectEquality(CDevelopParams(), true,
+    ExpectEquality(
+        CDevelopParams(), true,
         {EDIT(p.SkipEffects = 1), EDIT(p.m_bandEnd = 5), EDIT(p.WhiteBalance.Temperature = 3000),
          EDIT(p.AdvancedHSL.Mode = 3), EDIT(p.AdvancedHSL.HueCurve[9] = 1), EDIT(p.ToneCurves.R.NodesX[1] = 1.000001),
          EDIT(p.ToneCurves.R.NodesX[2] = 1), EDIT(p.ToneCurves.UseLegacyCameraCurve = 1),
@@ -43,7 +47,8 @@ TEST(DevelopParams, EqualityIgnoresWhatCannotChangeThePicture) {
          EDIT(p.LensDistortion.AutoLensCorrectionParams.m_dScale = 2), EDIT(p.CloneHeal.Version = 1),
          EDIT(p.TuningBrushes.Adjustments[0].Enabled = 1), EDIT(p.DetailBrushes.Adjustments[7].Feathering = 1),
          EDIT(p.TuningBrushes.Adjustments[0].Exposure = 9e-6), EDIT(p.TuningBrushes.AddStroke(8, L"s"))});
-    ExpectEquality(CDevelopParams(), false,
+    ExpectEquality(
+        CDevelopParams(), false,
         {EDIT(p.Platform = SettingsPlatform::Mac), EDIT(p.Exposure.ReservedB = 200), EDIT(p.Sharpening.Active = 1),
          EDIT(p.Vignette.Version = 1), EDIT(p.ToneCurves.R.NodesX[1] = 1.0001), EDIT(p.AdvancedHSL.HueNodesY[1] = 1),
          EDIT(p.Lighting.DarkeningCurve[255] = 2), EDIT(p.LUT.Data = {1.0f}), EDIT(p.RedEye.EyeSizes = {0.1}),
@@ -57,7 +62,8 @@ TEST(DevelopParams, EqualitySeesValuesOnceTheyAreInUse) {
     base.WhiteBalance.AsShot = base.Lighting.UseStoredCurves = base.Crop.ProportionConstrainedOriginal = 0;
     base.LensDistortion.bIsAutoCorrectionEnabled = base.AdvancedHSL.Mode = 1;
     base.RedEye.EyePositions = {{0.5, 0.5}};
-    ExpectEquality(base, false,
+    ExpectEquality(
+        base, false,
         {EDIT(p.WhiteBalance.Temperature = 3000), EDIT(p.Crop.ProportionNum = 3), EDIT(p.AdvancedHSL.Mode = 0),
          EDIT(p.LensDistortion.AutoLensCorrectionParams.m_strLensMaker = u"x"), EDIT(p.Lighting.Mode = 1),
          EDIT(p.Lighting.Simple.Shadows = 1), EDIT(p.Lighting.Trevamo.DarkeningEQPoints[3] = 1),
@@ -71,7 +77,8 @@ TEST(DevelopParams, CopiesShareMasksAndLeaveSkipEffectsBehind) {
     const CDIBPtr mask = Use(source.DetailBrushes, 1).Mask;
     const auto clone = source.Clone();
     const auto& copy = dynamic_cast<const CDevelopParams&>(*clone);
-    EXPECT_THAT(std::tie(copy.SkipEffects, copy.m_bandEnd, copy.DetailBrushes.Adjustments[1].Mask), FieldsAre(0, 1, mask));
+    EXPECT_THAT(std::tie(copy.SkipEffects, copy.m_bandEnd, copy.DetailBrushes.Adjustments[1].Mask),
+                FieldsAre(0, 1, mask));
     source = CDevelopParams();
     EXPECT_THAT(std::tie(source.SkipEffects, source.m_bandEnd, source.DetailBrushes.Active), FieldsAre(1, 0, 0));
 }
@@ -107,7 +114,9 @@ TEST(DevelopParams, QueriesTellWhichStagesHaveWork) {
     for (const auto& [edit, expected] : cases) {
         CDevelopParams p;
         edit.apply(p);
-        EXPECT_EQ((std::array{p.HasEffectFilters(), p.HasActiveDetailAdjustments(), p.HasNonDefaultStrokeMode()}), expected) << edit.text;
+        EXPECT_EQ((std::array{p.HasEffectFilters(), p.HasActiveDetailAdjustments(), p.HasNonDefaultStrokeMode()}),
+                  expected)
+            << edit.text;
     }
 }
 
@@ -125,7 +134,10 @@ TEST(SelectiveAdjustments, EachSelectorAnswersToItsOwnValues) {
         {[](auto& a) { a.ReservedDetail = 1; }, {0, 9}},
         {[](auto& a) { a.Vibrance = 1; }, {0, 10}},
         {[](auto& a) { a.Bri[7] = 1; }, {0, 11}},
-        {[](auto& a) { a.GCurve = {{0, 0}, {0.5f, 0.5f}, {1, 1}}; }, {0, 12}},
+        {[](auto& a) {
+             a.GCurve = {{0, 0}, {0.5f, 0.5f}, {1, 1}};
+         },
+         {0, 12}},
         {[](auto& a) { a.Tint = 1; }, {0, 13}},
         {[](auto& a) { a.OverlaySaturation = 1; }, {0, 14}},
     };
@@ -155,7 +167,8 @@ TEST(SelectiveAdjustments, TheSelectedMaskOfTheLastChosenGroupIsShown) {
     brush.MaskSelected = radial.MaskSelected = 1;
     params.TuningBrushes.OverlayColor = RGB(1, 2, 3);
     EXPECT_TRUE(params.HasDetailMask() && !params.HasTuningMask());
-    EXPECT_THAT(params.GetDetailMask(true, true, true), FieldsAre(radial.Mask, ElementsAre(3, 2, 1), ElementsAre(256, 512, 768, 0)));
+    EXPECT_THAT(params.GetDetailMask(true, true, true),
+                FieldsAre(radial.Mask, ElementsAre(3, 2, 1), ElementsAre(256, 512, 768, 0)));
     EXPECT_EQ(params.GetDetailMask(true, true, false).mask, brush.Mask);
     EXPECT_EQ(GetFirstSelectiveMaskSize(AdjustmentFamily::Detail, params), brush.Mask->GetSize());
     EXPECT_FALSE(GetFirstSelectiveMaskSize(AdjustmentFamily::Tuning, params));

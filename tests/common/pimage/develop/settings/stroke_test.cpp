@@ -12,10 +12,11 @@ namespace {
 class DecimalCommaLocale {
 public:
     DecimalCommaLocale() {
-        const auto source = m_folder.Write("source", "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
+        const auto source = m_folder.Write(
+            "source", "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \"\"\ngrouping -1\nEND LC_NUMERIC\n");
         const auto charmap = m_folder.Write("charmap", "<code_set_name> TINY\nCHARMAP\n<U002C> \\x2c\nEND CHARMAP\n");
-        const std::string command = "localedef -c --quiet -f '" + charmap.string() + "' -i '" + source.string() + "' '" +
-                                    (m_folder.Path() / "comma").string() + "'";
+        const std::string command = "localedef -c --quiet -f '" + charmap.string() + "' -i '" + source.string() +
+                                    "' '" + (m_folder.Path() / "comma").string() + "'";
         // The status reports the categories that the source leaves out.
         [[maybe_unused]] const int status = std::system(command.c_str());
         const ScopedVariable path("LOCPATH", m_folder.Path());
@@ -32,7 +33,8 @@ TEST(AirbrushStroke, RoundTripsUnderADecimalComma) {
     ASSERT_EQ(std::to_string(0.5), "0,500000");
     EXPECT_EQ(CAirbrushInstructions().ToString(), L"0, 1.000000000000, 0.000000000000, 0, 0, 0, 18, 3, 0,100,4,30");
 
-    const std::wstring text = L"2, 0.500000000000,0.250000000000, -0.125000000000,0.100000001490, 0.750000000000, "
+    const std::wstring text =
+        L"2, 0.500000000000,0.250000000000, -0.125000000000,0.100000001490, 0.750000000000, "
         L"0.062500000000, 4278190335, -4, 24, 5, 6, 8,9,10,11";
     CAirbrushInstructions stroke;
     ASSERT_TRUE(stroke.FromString(text));
