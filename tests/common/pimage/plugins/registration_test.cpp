@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "common/pimage/plugins/other_plugins.h"
+#include "common/pimage/plugins/start_up.h"
 #include "common/pimage/plugins/version_info.h"
 #include "tests/common/pimage/plugins/fake_plugin.h"
 #include "tests/support/recording_user.h"
@@ -199,6 +200,16 @@ TEST_F(RegistrationTest, DecodersAreTriedInTheOrderOfTheirClaim) {
     EXPECT_EQ(m_manager->FindFormatByExtension(L"tiff"), 20u);
     EXPECT_EQ(m_manager->FindFormatByExtension(L"png"), 1u);
     EXPECT_FALSE(m_manager->FindDecoderByFormat(10));
+}
+
+TEST(StartUp, LoadsTheStandardDecoderFromBesideTheExecutableEveryTime) {
+    for (int run = 0; run < 2; ++run) {
+        StartPlugInManager(nullptr, nullptr);
+        const ID_PlugIn* decoder = CPlugInManager::Instance().FindDecoderByFormat(FormatCode("JPEG"));
+        EXPECT_TRUE(decoder && decoder->HasEntryPoints());
+        ShutdownPlugInManager();
+        EXPECT_EQ(CPlugInManager::Instance().FindFormatByExtension(L"jpg"), kFormatUnknown);
+    }
 }
 
 TEST(VersionInfo, TheCompanyNameIsThatOfTheBestTranslation) {
