@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <elf.h>
 #include <link.h>
+#include <sys/auxv.h>
 
 #include <array>
 #include <cerrno>
@@ -82,3 +83,9 @@ std::optional<std::string> platform::ReadModuleSection(const std::filesystem::pa
     }
     return std::nullopt;
 }
+
+HMODULE platform::ProgramModule() {
+    static const HMODULE program = ModuleContaining(reinterpret_cast<const void*>(getauxval(AT_ENTRY)));
+    return program;
+}
+

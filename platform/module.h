@@ -37,6 +37,8 @@ Function* GetEntryPoint(HMODULE module, const char* name) {
 // The module, or the executable, that holds the static object or function at `address`; null if none does. The handle
 // is not to be freed.
 HMODULE ModuleContaining(const void* address);
+// The same handle for the executable.
+HMODULE ProgramModule();
 
 // The first mebibyte of a named section of a module's file, which is not loaded. Nothing if the file is no module, is
 // damaged or has no such section.
