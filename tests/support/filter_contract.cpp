@@ -18,11 +18,7 @@ namespace {
 
 std::vector<PixelFormat> FormatsOf(const FilterCase& filter) {
     if (!filter.quirks.formats.empty()) return filter.quirks.formats;
-    std::vector<PixelFormat> accepted;
-    for (const PixelFormat format : kLayoutFormats) {
-        if (filter.makeFilter()->IsFormatSupported(format, *filter.makeParams({40, 30}))) accepted.push_back(format);
-    }
-    return accepted;
+    return {std::begin(kLayoutFormats), std::end(kLayoutFormats)};
 }
 
 // Colour if the filter takes it, because that is what a run splits.

@@ -4,6 +4,7 @@
 
 #include "common/pimage/filters/framework/alpha.h"
 #include "common/pimage/filters/framework/threaded_run.h"
+#include "common/pimage/image/convert/convert.h"
 #include "platform/parallel.h"
 
 namespace ovk {
@@ -53,6 +54,7 @@ CDIBPtr CImageFilter::RunUnguarded(const CDIBPtr& src, CFilterParams& params) {
     }
     working.Release();
 
+    if (result && converts) result = ConvertPixelFormat(result, format);
     if (!result || (losesAlpha && !RestoreAlpha(src, result, params))) return {};
     result->AddFlags(src->GetFlags());
     return result;
@@ -99,6 +101,9 @@ bool CImageFilter::ApplyToAlpha(const CDIBPtr& src, const CDIBPtr& result, CFilt
     alpha = Apply(alpha, withoutDestination ? *withoutDestination : params);
     EnableCache(false);
 
+    if (alpha && !alpha->IsGrayscale()) {
+        alpha = ConvertPixelFormat(alpha, result->Is16BitPerSample() ? PixelFormat::Gray16 : PixelFormat::Gray8);
+    }
     return SetAlphaFromGrayDIB(alpha, result);
 }
 
@@ -130,8 +135,9 @@ int CImageFilter::GetThreadCount() const {
     return m_maxThreads == kNoThreadLimit ? processors : std::min(processors, m_maxThreads);
 }
 
-CDIBPtr CImageFilter::ConvertToSupportedFormat(const CDIBPtr& src, const CFilterParams& params) const {
-    return src && IsFormatSupported(src->GetFormat(), params) ? src : CDIBPtr();
+CDIBPtr CImageFilter::ConvertToSupportedFormat(const CDIBPtr& src, const CFilterParams&) const {
+    if (!src || m_supportedFormats.empty()) return {};
+    return ConvertPixelFormat(src, FindBestPixelFormat(src->GetFormat(), m_supportedFormats));
 }
 
 CDIBPtr CImageFilter::GetBlurredDIB(float radius, bool boxKernel, Progress progress, const CDIBPtr& src, int mode) {

@@ -13,6 +13,7 @@ namespace ovk {
 namespace {
 
 using namespace test;
+using testing::ElementsAre;
 
 constexpr auto kProbeType = static_cast<FilterType>(1000);
 
@@ -117,6 +118,46 @@ TEST(FilterRun, FailsIfAWorkerDoes) {
     }));
     CPlainFilterParams foreign;
     EXPECT_FALSE(probe.Run(src, foreign));
+}
+
+TEST(FilterRun, RestoresAlphaByMode) {
+    for (const PixelFormat format : {PixelFormat::BGRA32, PixelFormat::RGBA64}) {
+        const CDIBPtr src = NoiseImage(6, 25, format);
+        const int max = MaxSample(src);
+        const Rgba before = PixelAt(src, 2, 3);
+        const std::pair<AlphaMode, int> modes[] = {
+            {AlphaMode::Copy, before[3]}, {AlphaMode::FilterPlane, max - before[3]}, {AlphaMode::Opaque, max}};
+        for (const auto& [mode, alpha] : modes) {
+            const CDIBPtr result = Probe({.alphaMode = mode}).RunWith(src, Inverted);
+            ASSERT_TRUE(result && result->GetFormat() == format);
+            const int eightBitLoss = max > 255 ? 512 : 0;
+            EXPECT_NEAR(PixelAt(result, 2, 3)[0], max - before[0], eightBitLoss);
+            EXPECT_NEAR(PixelAt(result, 2, 3)[3], alpha, mode == AlphaMode::FilterPlane ? eightBitLoss + 1 : 0);
+        }
+    }
+}
+
+TEST(FilterRun, FailsIfTheAlphaPlaneDoes) {
+    int calls = 0;
+    Probe probe({.alphaMode = AlphaMode::FilterPlane});
+    EXPECT_FALSE(probe.RunWith(NoiseImage(4, 4, PixelFormat::BGRA32),
+                               [&](const CDIBPtr& src, ProbeParams&) { return ++calls == 1 ? src : CDIBPtr(); }));
+    EXPECT_EQ(calls, 2);
+}
+
+TEST(FilterRun, ConvertsOnlyWhenAllowed) {
+    const CDIBPtr src = NoiseImage(4, 4, PixelFormat::BGRA32);
+    std::vector<PixelFormat> seen;
+    Probe probe;
+    for (const bool convert : {true, false}) {
+        probe.params.m_autoConvert = convert;
+        probe.RunWith(src, [&](const CDIBPtr& working, ProbeParams&) {
+            seen.push_back(working->GetFormat());
+            return working;
+        });
+    }
+    EXPECT_THAT(seen, ElementsAre(PixelFormat::BGR24, PixelFormat::BGRA32));
+    EXPECT_FALSE(Probe({.formats = {}}).RunWith(src, Inverted));
 }
 
 TEST(FilterRun, TakesTheOpenCLRouteOnlyWithADevice) {
