@@ -88,4 +88,3 @@ HMODULE platform::ProgramModule() {
     static const HMODULE program = ModuleContaining(reinterpret_cast<const void*>(getauxval(AT_ENTRY)));
     return program;
 }
-

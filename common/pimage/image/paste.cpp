@@ -23,10 +23,12 @@ void PasteDIBRect(const CDIBPtr& dst, const CDIBPtr& src, const RECT& at) {
         const BYTE* from = src->GetRow(src->GetHeight() - 1 - (y - at.top));
         BYTE* to = dst->GetRow(dst->GetHeight() - 1 - y);
         if (bits < 8) {
-            for (int x = covered.left; x < covered.right; ++x) SetPackedPixel(to, x, bits, GetPackedPixel(from, x - at.left, bits));
+            for (int x = covered.left; x < covered.right; ++x)
+                SetPackedPixel(to, x, bits, GetPackedPixel(from, x - at.left, bits));
         } else {
             const std::size_t bytes = bits / 8;
-            std::memmove(to + covered.left * bytes, from + (covered.left - at.left) * bytes, RectWidth(covered) * bytes);
+            std::memmove(to + covered.left * bytes, from + (covered.left - at.left) * bytes,
+                         RectWidth(covered) * bytes);
         }
     }
 }

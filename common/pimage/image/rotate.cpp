@@ -70,10 +70,11 @@ bool WriteAllRows(const CDIBPtr& src, const CDIBPtr& dst, int angle, Progress pr
         return percent <= std::exchange(reported, percent) || progress.Part(0.0, 1.0).Report(done, total);
     };
     const auto run = [&]<int... Bits>(std::integer_sequence<int, Bits...>) {
-        return ((src->GetBitCount() == Bits &&
-                 ParallelBands(dst->GetHeight(), Progress::To(reportOnce),
-                               [&](int begin, int end) { writeRows(std::integral_constant<int, Bits>(), begin, end); })) ||
-                ...);
+        return (
+            (src->GetBitCount() == Bits &&
+             ParallelBands(dst->GetHeight(), Progress::To(reportOnce),
+                           [&](int begin, int end) { writeRows(std::integral_constant<int, Bits>(), begin, end); })) ||
+            ...);
     };
     return run(std::integer_sequence<int, 1, 4, 8, 16, 24, 32, 64>());
 }
@@ -96,9 +97,9 @@ bool RotateDIBPixels(const CDIBPtr& src, const CDIBPtr& dst, int angle, Progress
     angle = Normalised(angle);
     if (angle == 0) return FlipDIBPixels(src, dst, false, false);
     if (angle == 180) return FlipDIBPixels(src, dst, true, true, progress);
-    return (angle == 90 || angle == 270) && WriteAllRows(src, dst, angle, progress, [&](auto depth, int begin, int end) {
-        TurnRows<depth>(*src, *dst, angle == 90, begin, end);
-    });
+    return (angle == 90 || angle == 270) &&
+           WriteAllRows(src, dst, angle, progress,
+                        [&](auto depth, int begin, int end) { TurnRows<depth>(*src, *dst, angle == 90, begin, end); });
 }
 
 bool FlipDIBPixels(const CDIBPtr& src, const CDIBPtr& dst, bool horizontal, bool vertical, Progress progress) {
@@ -108,7 +109,9 @@ bool FlipDIBPixels(const CDIBPtr& src, const CDIBPtr& dst, bool horizontal, bool
 }
 
 void RotatePoints(SIZE imageSize, int angle, std::span<POINT> points) {
-    const auto mirrored = [](std::int64_t position, std::int64_t side) { return platform::Saturate(side - 1 - position); };
+    const auto mirrored = [](std::int64_t position, std::int64_t side) {
+        return platform::Saturate(side - 1 - position);
+    };
     angle = Normalised(angle);
     for (POINT& point : points) {
         if (angle == 90) point = {mirrored(point.y, imageSize.cy), point.x};

@@ -14,7 +14,8 @@ namespace {
 // Backwards, so that the target may be the source.
 template <int Bits>
 void UnpackThroughPalette(const BYTE* src, BYTE* bgr, int count, const RGBQUAD* palette) {
-    for (int x = count - 1; x >= 0; --x) std::memcpy(bgr + std::ptrdiff_t{x} * 3, &palette[GetPackedPixel(src, x, Bits)], 3);
+    for (int x = count - 1; x >= 0; --x)
+        std::memcpy(bgr + std::ptrdiff_t{x} * 3, &palette[GetPackedPixel(src, x, Bits)], 3);
 }
 
 template <class Copy>
@@ -80,26 +81,28 @@ void ResampleRow1bpp(const BYTE* src, int srcWidth, BYTE* dst, int dstWidth) {
 
 void ResampleRow4bpp(const BYTE* src, int srcWidth, BYTE* dst, int dstWidth) {
     if (dstWidth > 0) dst[(dstWidth - 1) / 2] = 0;
-    StepThroughSource(srcWidth, dstWidth, [&](int from, int to) { SetPackedPixel(dst, to, 4, GetPackedPixel(src, from, 4)); });
+    StepThroughSource(srcWidth, dstWidth,
+                      [&](int from, int to) { SetPackedPixel(dst, to, 4, GetPackedPixel(src, from, 4)); });
 }
 
 void ResampleRow24bpp(const BYTE* src, int srcWidth, BYTE* dst, int dstWidth) {
-    StepThroughSource(srcWidth, dstWidth, [&](std::ptrdiff_t from, std::ptrdiff_t to) { std::memcpy(dst + to * 3, src + from * 3, 3); });
+    StepThroughSource(srcWidth, dstWidth,
+                      [&](std::ptrdiff_t from, std::ptrdiff_t to) { std::memcpy(dst + to * 3, src + from * 3, 3); });
 }
 
 bool IsDIBOpaque(const CDIBPtr& dib) {
     return dib && WithLayout<layout::BGRA32, layout::RGBA64>(dib->GetFormat(), [&]<class Layout>(Layout) {
-        const ConstRows<Layout> rows(*dib);
-        std::atomic<bool> opaque = true;
-        ParallelRows(rows.Height(), [&](int y) {
-            if (!opaque) return;
-            const auto row = rows[y];
-            int common = Layout::kMax;
-            for (std::size_t i = Layout::kAlpha; i < row.size(); i += Layout::kChannels) common &= row[i];
-            if (common != Layout::kMax) opaque = false;
-        });
-        return opaque.load();
-    });
+               const ConstRows<Layout> rows(*dib);
+               std::atomic<bool> opaque = true;
+               ParallelRows(rows.Height(), [&](int y) {
+                   if (!opaque) return;
+                   const auto row = rows[y];
+                   int common = Layout::kMax;
+                   for (std::size_t i = Layout::kAlpha; i < row.size(); i += Layout::kChannels) common &= row[i];
+                   if (common != Layout::kMax) opaque = false;
+               });
+               return opaque.load();
+           });
 }
 
 }  // namespace ovk

@@ -17,7 +17,9 @@ void ToRGB(const Sample* y, const Sample* cb, const Sample* cr, Sample* out, int
     constexpr int kCentre = Layout::kLevels / 2;
     constexpr int kBlock = 256;
     using Wide = std::conditional_t<Layout::kBits == 8, std::int16_t, int>;
-    const auto limit = [](int value) { return static_cast<Sample>(std::min<Wide>(std::max<Wide>(static_cast<Wide>(value), 0), Layout::kMax)); };
+    const auto limit = [](int value) {
+        return static_cast<Sample>(std::min<Wide>(std::max<Wide>(static_cast<Wide>(value), 0), Layout::kMax));
+    };
     Sample red[kBlock];
     Sample green[kBlock];
     Sample blue[kBlock];

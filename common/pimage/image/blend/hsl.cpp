@@ -31,7 +31,8 @@ HSL FromRGB(int red, int green, int blue) {
 template <class Layout>
 std::array<int, 3> ToRGB(HSL color) {
     const auto scaled = [](float red, float green, float blue) {
-        return std::array<int, 3>{Layout::Round(red * Layout::kMax), Layout::Round(green * Layout::kMax), Layout::Round(blue * Layout::kMax)};
+        return std::array<int, 3>{Layout::Round(red * Layout::kMax), Layout::Round(green * Layout::kMax),
+                                  Layout::Round(blue * Layout::kMax)};
     };
     if (color.s == 0 || color.h == HSL::kNoHue) return scaled(color.l, color.l, color.l);
 

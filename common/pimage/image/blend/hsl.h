@@ -23,7 +23,8 @@ std::array<int, 3> HSLToRGB16(HSL color);
 // The same by a layout's depth.
 template <class Layout>
 HSL HSLOf(const typename Layout::Sample* pixel) {
-    return (Layout::kBits == 8 ? RGBToHSL : RGBToHSL16)(pixel[Layout::kRed], pixel[Layout::kGreen], pixel[Layout::kBlue]);
+    return (Layout::kBits == 8 ? RGBToHSL : RGBToHSL16)(pixel[Layout::kRed], pixel[Layout::kGreen],
+                                                        pixel[Layout::kBlue]);
 }
 
 template <class Layout>

@@ -42,7 +42,8 @@ struct Box {
     Box(const std::vector<WORD>& counts, ColorComponents from, ColorComponents to) {
         for (int blue = from[0]; blue <= to[0]; ++blue) {
             for (int green = from[1]; green <= to[1]; ++green) {
-                for (int red = from[2]; red <= to[2]; ++red) Add({blue, green, red}, counts[CellIndex({blue, green, red})]);
+                for (int red = from[2]; red <= to[2]; ++red)
+                    Add({blue, green, red}, counts[CellIndex({blue, green, red})]);
             }
         }
     }
@@ -89,7 +90,8 @@ bool CColorQuantizer::SelectColors(int count) {
     while (std::ssize(boxes) < count) {
         // The first half of the cuts go to the most populous boxes, the rest to the largest.
         const bool byColors = 2 * std::ssize(boxes) <= count;
-        Box& box = *std::ranges::max_element(boxes, {}, [&](const Box& each) { return byColors ? each.colors : each.Volume(); });
+        Box& box = *std::ranges::max_element(boxes, {},
+                                             [&](const Box& each) { return byColors ? each.colors : each.Volume(); });
         if (box.Volume() == 0) break;
         const int axis = box.LongestAxis();
         ColorComponents lowerEnd = box.high;

@@ -7,9 +7,30 @@ namespace {
 
 // One for each component, so that their patterns do not line up.
 constexpr BYTE kDitherMatrices[3][8][8] = {
-    {{0, 32, 8, 40, 2, 34, 10, 42}, {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41}, {51, 19, 59, 27, 49, 17, 57, 25}, {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}},
-    {{51, 19, 59, 27, 49, 17, 57, 25}, {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}, {0, 32, 8, 40, 2, 34, 10, 42}, {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41}},
-    {{44, 28, 35, 19, 47, 31, 32, 16}, {4, 52, 11, 59, 7, 55, 8, 56}, {36, 20, 43, 27, 39, 23, 50, 24}, {14, 62, 1, 49, 13, 61, 2, 50}, {46, 30, 33, 17, 45, 29, 34, 18}, {6, 54, 9, 57, 5, 53, 10, 58}, {38, 22, 41, 26, 37, 21, 42, 26}, {12, 60, 3, 51, 15, 63, 0, 48}},
+    {{0, 32, 8, 40, 2, 34, 10, 42},
+     {48, 16, 56, 24, 50, 18, 58, 26},
+     {12, 44, 4, 36, 14, 46, 6, 38},
+     {60, 28, 52, 20, 62, 30, 54, 22},
+     {3, 35, 11, 43, 1, 33, 9, 41},
+     {51, 19, 59, 27, 49, 17, 57, 25},
+     {15, 47, 7, 39, 13, 45, 5, 37},
+     {63, 31, 55, 23, 61, 29, 53, 21}},
+    {{51, 19, 59, 27, 49, 17, 57, 25},
+     {15, 47, 7, 39, 13, 45, 5, 37},
+     {63, 31, 55, 23, 61, 29, 53, 21},
+     {0, 32, 8, 40, 2, 34, 10, 42},
+     {48, 16, 56, 24, 50, 18, 58, 26},
+     {12, 44, 4, 36, 14, 46, 6, 38},
+     {60, 28, 52, 20, 62, 30, 54, 22},
+     {3, 35, 11, 43, 1, 33, 9, 41}},
+    {{44, 28, 35, 19, 47, 31, 32, 16},
+     {4, 52, 11, 59, 7, 55, 8, 56},
+     {36, 20, 43, 27, 39, 23, 50, 24},
+     {14, 62, 1, 49, 13, 61, 2, 50},
+     {46, 30, 33, 17, 45, 29, 34, 18},
+     {6, 54, 9, 57, 5, 53, 10, 58},
+     {38, 22, 41, 26, 37, 21, 42, 26},
+     {12, 60, 3, 51, 15, 63, 0, 48}},
 };
 
 // Green gets a spare level first, then red, then blue.
@@ -27,7 +48,8 @@ ColorComponents CubeLevels(int wantedColors) {
 
 }  // namespace
 
-CColorReducer::CColorReducer(int wantedColors, Mode mode, int width) : m_mode(mode), m_width(width), m_diffusion(width) {
+CColorReducer::CColorReducer(int wantedColors, Mode mode, int width)
+    : m_mode(mode), m_width(width), m_diffusion(width) {
     if (wantedColors >= 8 && wantedColors <= kMaxPaletteColors) BuildColorCube(wantedColors);
 }
 
@@ -70,7 +92,8 @@ ColorComponents CColorReducer::Dithered(const BYTE* bgr, int x, int y) const {
 
 void CColorReducer::MapRow(const BYTE* bgr, BYTE* target, int y) {
     if (m_mode == Mode::Diffused) {
-        return m_diffusion.MapRow(bgr, target, m_palette, std::identity(), [&](const auto& color) { return CubeIndex(color); });
+        return m_diffusion.MapRow(bgr, target, m_palette, std::identity(),
+                                  [&](const auto& color) { return CubeIndex(color); });
     }
     for (int x = 0; x < m_width; ++x, bgr += 3) {
         const ColorComponents color = Dithered(bgr, x, y);

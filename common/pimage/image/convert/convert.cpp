@@ -11,7 +11,8 @@ namespace {
 
 using enum PixelFormat;
 
-constexpr PixelFormat kFormats[] = {RGB555, BGR24, RGBA64, Gray1, Gray4, Gray8, Gray16, Indexed1, Indexed4, Indexed8, BGRA32};
+constexpr PixelFormat kFormats[] = {RGB555, BGR24,    RGBA64,   Gray1,    Gray4, Gray8,
+                                    Gray16, Indexed1, Indexed4, Indexed8, BGRA32};
 
 // A row for each source and a column for each target, both in the order of kFormats. Negative means lossy.
 // clang-format off
@@ -36,10 +37,12 @@ constexpr struct {
     PixelFormat target;
     CDIBPtr (*convert)(const CDIBPtr&, Progress);
 } kDirectRoutes[] = {
-    {BGR24, BGRA32, ConvertBGR24ToBGRA32},   {BGR24, RGBA64, ConvertBGR24ToRGBA16},   {BGR24, Gray16, ConvertBGR24ToGray16},
-    {BGRA32, BGR24, ConvertBGRA32ToBGR24},   {BGRA32, Gray8, ConvertBGRA32ToGray8},   {BGRA32, RGBA64, ConvertBGRA32ToRGBA16},
-    {Gray16, BGR24, ConvertGray16ToBGR24},   {Gray16, BGRA32, ConvertGray16ToBGRA32}, {Gray16, RGBA64, ConvertGray16ToRGBA16},
-    {RGBA64, BGR24, ConvertRGBA16ToBGR24},   {RGBA64, BGRA32, ConvertRGBA16ToBGRA32}, {RGBA64, Gray16, ConvertRGBA16ToGray16},
+    {BGR24, BGRA32, ConvertBGR24ToBGRA32},   {BGR24, RGBA64, ConvertBGR24ToRGBA16},
+    {BGR24, Gray16, ConvertBGR24ToGray16},   {BGRA32, BGR24, ConvertBGRA32ToBGR24},
+    {BGRA32, Gray8, ConvertBGRA32ToGray8},   {BGRA32, RGBA64, ConvertBGRA32ToRGBA16},
+    {Gray16, BGR24, ConvertGray16ToBGR24},   {Gray16, BGRA32, ConvertGray16ToBGRA32},
+    {Gray16, RGBA64, ConvertGray16ToRGBA16}, {RGBA64, BGR24, ConvertRGBA16ToBGR24},
+    {RGBA64, BGRA32, ConvertRGBA16ToBGRA32}, {RGBA64, Gray16, ConvertRGBA16ToGray16},
     {Gray8, BGRA32, ConvertGray8ToBGRA32},
 };
 

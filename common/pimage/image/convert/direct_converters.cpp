@@ -13,11 +13,13 @@ template <class From, class To, class ConvertPixel>
 CDIBPtr MapPixels(const CDIBPtr& src, Progress progress, ConvertPixel convertPixel) {
     if (!src || src->GetBitCount() != BitsPerPixel(From::kFormat) || src->GetFormat() == PixelFormat::RGB555) return {};
     const CDIBPtr dst = CreateDIB(src->GetWidth(), src->GetHeight(), To::kFormat);
-    const bool done = dst && ParallelRows(src->GetHeight(), progress, [&](int y) {
-        const auto* __restrict in = ConstRows<From>(*src).Row(y);
-        auto* __restrict out = Rows<To>(*dst).Row(y);
-        for (int left = src->GetWidth(); left > 0; --left, in += From::kChannels, out += To::kChannels) convertPixel(in, out);
-    });
+    const bool done =
+        dst && ParallelRows(src->GetHeight(), progress, [&](int y) {
+            const auto* __restrict in = ConstRows<From>(*src).Row(y);
+            auto* __restrict out = Rows<To>(*dst).Row(y);
+            for (int left = src->GetWidth(); left > 0; --left, in += From::kChannels, out += To::kChannels)
+                convertPixel(in, out);
+        });
     return done ? dst : CDIBPtr();
 }
 
@@ -25,7 +27,9 @@ CDIBPtr MapPixels(const CDIBPtr& src, Progress progress, ConvertPixel convertPix
 template <class From, class To>
 CDIBPtr MoveSamples(const CDIBPtr& src, Progress progress) {
     return MapPixels<From, To>(src, progress, [](const auto* in, auto* out) {
-        const auto moved = [](unsigned sample) { return static_cast<typename To::Sample>(sample << To::kBits >> From::kBits); };
+        const auto moved = [](unsigned sample) {
+            return static_cast<typename To::Sample>(sample << To::kBits >> From::kBits);
+        };
         out[To::kRed] = moved(in[From::kRed]);
         out[To::kGreen] = moved(in[From::kGreen]);
         out[To::kBlue] = moved(in[From::kBlue]);

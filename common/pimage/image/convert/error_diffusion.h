@@ -31,7 +31,8 @@ public:
         ColorComponents belowBehind{};
         for (int left = m_width; left > 0; --left, x += step) {
             ColorComponents wanted;
-            for (int c = 0; c < 3; ++c) wanted[c] = std::clamp(bgr[3 * x + c] + limit((ahead[c] + m_errors[x + 1][c] + 8) >> 4), 0, 255);
+            for (int c = 0; c < 3; ++c)
+                wanted[c] = std::clamp(bgr[3 * x + c] + limit((ahead[c] + m_errors[x + 1][c] + 8) >> 4), 0, 255);
             indices[x] = static_cast<BYTE>(nearest(wanted));
             const ColorComponents given = ComponentsOf(palette[indices[x]]);
             for (int c = 0; c < 3; ++c) {

@@ -54,17 +54,21 @@ bool ForEachColourRow(const CDIB& src, int begin, int end, Visit visit) {
 template <class ConvertRow>
 CDIBPtr ConvertRows(const CDIB& src, const CDIBPtr& dst, Progress progress, ConvertRow convertRow) {
     const bool done = dst && ParallelBands(src.GetHeight(), progress, [&](int begin, int end) {
-        ForEachColourRow(src, begin, end, [&](int y, const BYTE* bgr) { return convertRow(y, bgr, dst->GetRow(y)), true; });
-    });
+                          ForEachColourRow(src, begin, end, [&](int y, const BYTE* bgr) {
+                              return convertRow(y, bgr, dst->GetRow(y)), true;
+                          });
+                      });
     return done ? dst : CDIBPtr();
 }
 
 // Keeps the colour table and the indices, at the same or a greater depth.
 CDIBPtr WidenIndices(const CDIB& src, int bits, Progress progress) {
     const CDIBPtr dst = CreateTarget(src, bits, {src.GetPalette(), src.GetPalette() + src.GetNumColors()});
-    const bool done = dst && ParallelRows(src.GetHeight(), progress, [&](int y) {
-        for (int x = 0; x < src.GetWidth(); ++x) SetPackedPixel(dst->GetRow(y), x, bits, GetPackedPixel(src.GetRow(y), x, src.GetBitCount()));
-    });
+    const bool done =
+        dst && ParallelRows(src.GetHeight(), progress, [&](int y) {
+            for (int x = 0; x < src.GetWidth(); ++x)
+                SetPackedPixel(dst->GetRow(y), x, bits, GetPackedPixel(src.GetRow(y), x, src.GetBitCount()));
+        });
     return done ? dst : CDIBPtr();
 }
 
@@ -73,10 +77,10 @@ CDIBPtr Diffuse(const CDIB& src, int bits, CColorQuantizer& quantizer, Progress 
     const CDIBPtr dst = CreateTarget(src, bits, quantizer.GetPalette());
     std::vector<BYTE> indices(src.GetWidth());
     const bool done = dst && ForEachColourRow(src, 0, src.GetHeight(), [&](int y, const BYTE* bgr) {
-        quantizer.MapRow(bgr, indices.data());
-        for (int x = 0; x < src.GetWidth(); ++x) SetPackedPixel(dst->GetRow(y), x, bits, indices[x]);
-        return progress.Report(rowsBefore + y, rowsBefore + src.GetHeight());
-    });
+                          quantizer.MapRow(bgr, indices.data());
+                          for (int x = 0; x < src.GetWidth(); ++x) SetPackedPixel(dst->GetRow(y), x, bits, indices[x]);
+                          return progress.Report(rowsBefore + y, rowsBefore + src.GetHeight());
+                      });
     return done ? dst : CDIBPtr();
 }
 
@@ -92,14 +96,16 @@ CDIBPtr MedianCut(const CDIB& src, int bits, int colors, Progress progress) {
         quantizer.AddRow(bgr);
         return progress.Report(y, 2 * src.GetHeight());
     });
-    return counted && quantizer.SelectColors(colors) ? Diffuse(src, bits, quantizer, progress, src.GetHeight()) : CDIBPtr();
+    return counted && quantizer.SelectColors(colors) ? Diffuse(src, bits, quantizer, progress, src.GetHeight())
+                                                     : CDIBPtr();
 }
 
 CDIBPtr ToIndexed(const CDIBPtr& src, int bits, Progress progress, TargetPalette palette) {
     if (!Accepts(src)) return {};
     const int full = 1 << bits;
     const int count = palette.count > 0 ? std::min(palette.count, full) : full;
-    if (palette.colors) return MapToPalette(*src, bits, {palette.colors, palette.colors + count}, progress, src->GetHeight());
+    if (palette.colors)
+        return MapToPalette(*src, bits, {palette.colors, palette.colors + count}, progress, src->GetHeight());
     if (src->GetBitCount() <= bits) return WidenIndices(*src, bits, progress);
     // Direct colour always gets all sixteen entries of a 4-bit table.
     return MedianCut(*src, bits, bits == 4 && src->GetBitCount() > 8 ? full : count, progress);
@@ -112,13 +118,16 @@ CDIBPtr ReduceToCube(const CDIB& src, CColorReducer::Mode mode, int colors) {
     std::ranges::copy(reducer.GetPalette(), palette.begin());
     palette.resize(colors);
     CDIBPtr dst = CreateTarget(src, 8, palette);
-    if (dst) ForEachColourRow(src, 0, src.GetHeight(), [&](int y, const BYTE* bgr) { return reducer.MapRow(bgr, dst->GetRow(y), y), true; });
+    if (dst)
+        ForEachColourRow(src, 0, src.GetHeight(),
+                         [&](int y, const BYTE* bgr) { return reducer.MapRow(bgr, dst->GetRow(y), y), true; });
     return dst;
 }
 
 CDIBPtr ReduceTo555(const CDIB& src, CColorReducer::Mode mode, Progress progress) {
     CColorReducer reducer(CColorReducer::kDirectColor, mode, src.GetWidth());
-    return ConvertRows(src, CreateTarget(src, 16), progress, [&](int y, const BYTE* bgr, BYTE* target) { reducer.MapRow(bgr, target, y); });
+    return ConvertRows(src, CreateTarget(src, 16), progress,
+                       [&](int y, const BYTE* bgr, BYTE* target) { reducer.MapRow(bgr, target, y); });
 }
 
 }  // namespace
@@ -152,12 +161,14 @@ CDIBPtr ConvertBitsToMono1(const CDIBPtr& src, Progress progress) {
 }
 
 CDIBPtr ConvertBitsToIndexed1(const CDIBPtr& src, Progress progress) {
-    return src && src->GetFormat() == PixelFormat::Indexed1 ? WidenIndices(*src, 1, {}) : ConvertBitsToMono1(src, progress);
+    return src && src->GetFormat() == PixelFormat::Indexed1 ? WidenIndices(*src, 1, {})
+                                                            : ConvertBitsToMono1(src, progress);
 }
 
 CDIBPtr ConvertBitsToGray4(const CDIBPtr& src, Progress progress) {
     if (!Accepts(src)) return {};
-    return src->GetBitCount() <= 4 && src->IsGrayscale() ? WidenIndices(*src, 4, progress) : MapToPalette(*src, 4, Greys(16), progress);
+    return src->GetBitCount() <= 4 && src->IsGrayscale() ? WidenIndices(*src, 4, progress)
+                                                         : MapToPalette(*src, 4, Greys(16), progress);
 }
 
 CDIBPtr ConvertBitsToIndexed4(const CDIBPtr& src, Progress progress, TargetPalette palette) {
@@ -170,20 +181,24 @@ CDIBPtr ConvertBitsToIndexed8(const CDIBPtr& src, Progress progress, TargetPalet
 
 CDIBPtr ConvertBitsToGray8(const CDIBPtr& src, Progress progress) {
     if (!Accepts(src)) return {};
-    return ConvertRows(*src, CreateTarget(*src, 8), progress, [width = src->GetWidth()](int, const BYTE* bgr, BYTE* grey) {
-        for (int x = 0; x < width; ++x, bgr += 3) grey[x] = static_cast<BYTE>((117 * bgr[0] + 601 * bgr[1] + 306 * bgr[2]) >> 10);
-    });
+    return ConvertRows(*src, CreateTarget(*src, 8), progress,
+                       [width = src->GetWidth()](int, const BYTE* bgr, BYTE* grey) {
+                           for (int x = 0; x < width; ++x, bgr += 3)
+                               grey[x] = static_cast<BYTE>((117 * bgr[0] + 601 * bgr[1] + 306 * bgr[2]) >> 10);
+                       });
 }
 
 CDIBPtr ConvertBitsToRGB555(const CDIBPtr& src, Progress progress) {
     if (!Accepts(src)) return {};
-    return src->GetBitCount() == 16 ? CDIBFactory::CloneDIB(src) : ReduceTo555(*src, CColorReducer::Mode::Ordered555, progress);
+    return src->GetBitCount() == 16 ? CDIBFactory::CloneDIB(src)
+                                    : ReduceTo555(*src, CColorReducer::Mode::Ordered555, progress);
 }
 
 CDIBPtr ConvertBitsToBGR24(const CDIBPtr& src, Progress progress) {
     if (!Accepts(src) && !(src && src->GetFormat() == PixelFormat::BGRA32)) return {};
     const CDIBPtr dst = CreateTarget(*src, 24);
-    const bool done = dst && ParallelRows(src->GetHeight(), progress, [&](int y) { UnpackRowToBGR(*src, y, dst->GetRow(y)); });
+    const bool done =
+        dst && ParallelRows(src->GetHeight(), progress, [&](int y) { UnpackRowToBGR(*src, y, dst->GetRow(y)); });
     return done ? dst : CDIBPtr();
 }
 

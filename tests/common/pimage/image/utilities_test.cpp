@@ -58,7 +58,9 @@ TEST(CenterWindow, CentresOverTheParentOrTheDesktopAndStaysOnScreen) {
         RECT parent;
         bool iconic;
         POINT expected;
-    } cases[] = {{{0, 0, 400, 300}, false, {150, 125}}, {{0, 0, 400, 300}, true, {910, 515}}, {{-90, 1070, 10, 1090}, false, {0, 1029}}};
+    } cases[] = {{{0, 0, 400, 300}, false, {150, 125}},
+                 {{0, 0, 400, 300}, true, {910, 515}},
+                 {{-90, 1070, 10, 1090}, false, {0, 1029}}};
     for (const auto& test : cases) {
         const platform::UniqueWindow parent(CreateWindow(nullptr, test.parent, test.iconic));
         const platform::UniqueWindow window(CreateWindow(parent.get(), {0, 0, 100, 50}));
