@@ -4,6 +4,7 @@
 
 #include "common/pimage/develop/settings/develop_settings.h"
 #include "common/pimage/image/dib.h"
+#include "common/pimage/image/rotate.h"
 
 namespace ovk {
 
@@ -27,6 +28,23 @@ std::optional<SIZE> GetFirstSelectiveMaskSize(AdjustmentFamily family, const Dev
         return std::ranges::find_if(group->Adjustments, &SelectiveAdjustment::IsUsable)->Mask->GetSize();
     }
     return std::nullopt;
+}
+
+bool UnrotateGroupMasks(CSelectiveAdjustmentGroup& group, int angle) {
+    const bool active = group.IsActive();
+    if (active && group.MaskProjection == MaskGeometry::Source) return true;
+    if (!active || group.MaskProjection != MaskGeometry::Oriented) group.DropMasks();
+
+    for (SelectiveAdjustment& adjustment : group.Adjustments) {
+        CDIBPtr turned;
+        if (adjustment.Enabled && adjustment.IsUsable()) {
+            turned = RotateDIB(adjustment.Mask, -(angle % 360));
+            if (!turned) return false;
+        }
+        adjustment.Mask = std::move(turned);
+        group.MaskProjection = MaskGeometry::Source;
+    }
+    return true;
 }
 
 }  // namespace ovk

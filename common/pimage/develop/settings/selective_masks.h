@@ -49,6 +49,11 @@ SelectiveMaskList<unsigned> CollectIndices(const CSelectiveAdjustmentGroup& grou
 // The size of the first usable mask of the family's active groups.
 std::optional<SIZE> GetFirstSelectiveMaskSize(AdjustmentFamily family, const DevelopSettings& settings);
 
+// Brings the masks of an active group from the oriented geometry back to the source's, by undoing a turn of `angle`
+// degrees. Masks that are there already stay; those that cannot be used are dropped. False at the first that cannot be
+// turned.
+bool UnrotateGroupMasks(CSelectiveAdjustmentGroup& group, int angle);
+
 constexpr float MaskWeight(BYTE sample) {
     return sample * 0.003921569f;
 }

@@ -2,6 +2,7 @@
 
 #include "common/pimage/develop/settings/develop_params.h"
 #include "common/pimage/develop/settings/selective_masks.h"
+#include "common/pimage/image/rotate.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -204,6 +205,26 @@ TEST(SelectiveMasks, CollectorsAndAccumulatorsPairEachMaskWithItsValues) {
     ASSERT_EQ(count, 1);
     EXPECT_THAT(entries[0], FieldsAre(0.3f, 0.5f, 1.0f));
     EXPECT_THAT(sums, testing::Pointwise(testing::DoubleNear(1e-7), ChannelGains{0.2, 0.0, -0.1}));
+}
+
+TEST(SelectiveMasks, UnrotatingTurnsOrientedMasksOnceAndKeepsThemAfterwards) {
+    CSelectiveAdjustmentGroup group;
+    SelectiveAdjustment& adjustment = Use(group, 0);
+    adjustment.Clarity = 1;
+    Use(group, 1).Enabled = 0;
+    const CDIBPtr source = adjustment.Mask;
+    adjustment.Mask = RotateDIB(source, 90);
+    group.MaskProjection = MaskGeometry::Oriented;
+    EXPECT_FALSE(UnrotateGroupMasks(group, 45));
+
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(UnrotateGroupMasks(group, 90));
+        EXPECT_TRUE(SameImage(adjustment.Mask, source));
+        EXPECT_FALSE(group.Adjustments[1].Mask);
+    }
+    group.Active = 0;
+    EXPECT_TRUE(UnrotateGroupMasks(group, 90));
+    EXPECT_FALSE(adjustment.Mask);
 }
 
 }  // namespace
