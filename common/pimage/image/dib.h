@@ -89,6 +89,8 @@ public:
     const BITMAPINFO* GetBitmapInfo() const { return m_info ? &*m_info : nullptr; }
     PixelFormat GetFormat() const { return m_info ? GetPixelFormat(*m_info) : PixelFormat::Unknown; }
     int GetChannelCount() const;
+    // Whether the header says that memory row 0 is the top. Operations on the rows take no notice of it.
+    bool IsTopDown() const { return m_info && m_info->bmiHeader.biHeight < 0; }
     bool HasAlpha() const;
     bool Is16BitPerSample() const;
     bool IsGrayscale() const;
