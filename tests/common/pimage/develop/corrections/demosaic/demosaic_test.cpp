@@ -1,0 +1,168 @@
+#include "common/pimage/develop/corrections/demosaic/demosaic.h"
+
+#include <cmath>
+#include <random>
+
+#include "common/pimage/develop/corrections/demosaic/median_network.h"
+#include "common/pimage/develop/corrections/demosaic/strip_demosaic.h"
+#include "platform/parallel.h"
+#include "tests/support/test_mosaics.h"
+
+namespace ovk::test {
+namespace {
+
+constexpr PixelFormat kFormat = PixelFormat::RGBA64;
+constexpr std::uint32_t kRGGBWithSecondGreen = 0xB4B4B4B4;
+
+struct Path {
+    const char* name;
+    std::uint32_t pattern;
+    DemosaicQuality quality = DemosaicQuality::Median3x3;
+    int columnStep = 1;
+    int stripMedianPasses = -1;  // From 0, the strip demosaic is called directly.
+};
+
+constexpr Path kPaths[] = {{"RGGB", kRGGB},
+                           {"BGGR", kBGGR},
+                           {"GRBG", kGRBG},
+                           {"GBRG", kGBRG},
+                           {"Fast", kGRBG, DemosaicQuality::Fast},
+                           {"LargeMedian", kBGGR, DemosaicQuality::Median5x5},
+                           {"Tiled", kRGGB, DemosaicQuality::Median3x3, 2},
+                           {"TiledFast", kGBRG, DemosaicQuality::Fast, 2},
+                           {"TiledSecondGreen", kRGGBWithSecondGreen, DemosaicQuality::Median5x5, 2},
+                           {"SixBySix", kPattern6x6},
+                           {"BayerStrips", kRGGB, {}, 1, 0},
+                           {"BayerStripsWithMedians", kGBRG, {}, 1, 2}};
+
+CDemosaikParams ParamsFor(const Path& path) {
+    CDemosaikParams params;
+    params.cfaPattern = path.pattern;
+    params.quality = path.quality;
+    params.columnStep = path.columnStep;
+    params.whiteBalance = {2.0, 1.0, 1.0, 1.0};
+    return params;
+}
+
+CDIBPtr Opaque(CDIBPtr image) {
+    for (int y = 0; image && y < image->GetHeight(); ++y) {
+        for (int x = 0; x < image->GetWidth(); ++x) MosaicRows(*image).Pixel(x, y)[3] = 65535;
+    }
+    return image;
+}
+
+CDIBPtr RoundTrip(const CDIBPtr& picture, const Path& path) {
+    const CDIBPtr mosaic = MosaicOf(picture, path.pattern);
+    if (path.stripMedianPasses >= 0) {
+        return StripDemosaic({MosaicRows(*mosaic), path.pattern, path.stripMedianPasses}, {}) ? Opaque(mosaic) : CDIBPtr();
+    }
+    CDemosaikParams params = ParamsFor(path);
+    return Opaque(CDemosaik().Run(mosaic, params));
+}
+
+class Demosaic : public testing::TestWithParam<Path> {};
+
+TEST_P(Demosaic, ReproducesAFlatColourAtAwkwardSizes) {
+    const platform::ScopedProcessorCount processors(4);
+    for (const SIZE size : {SIZE{7, 5}, {41, 33}, {45, 64}, {40, 161}, {290, 290}}) {
+        const CDIBPtr flat = FlatImage(size.cx, size.cy, kFormat, {20000 / 65535.0, 40000 / 65535.0, 9000 / 65535.0, 1});
+        const CDIBPtr result = RoundTrip(flat, GetParam());
+        EXPECT_LE(MaxDifference(result, flat), 2) << size.cx << " x " << size.cy;
+    }
+}
+
+TEST_P(Demosaic, RecoversASmoothScene) {
+    const platform::ScopedProcessorCount processors(4);
+    const CDIBPtr scene = PaintImage(300, 203, kFormat, [](int x, int y) {
+        const double shade = 0.15 * std::sin(x / 4.0) * std::cos(y / 5.0);
+        return UnitColor{0.3 + x * 0.001 + shade, 0.5 + shade, 0.6 - y * 0.002 + shade, 1};
+    });
+    EXPECT_GT(Psnr(RoundTrip(scene, GetParam()), scene), 40.0);
+}
+
+TEST_P(Demosaic, GivesTheSameSamplesOnAnyNumberOfThreads) {
+    const CDIBPtr noise = NoiseImage(295, 210, kFormat);
+    const auto on = [&](int threads) {
+        const platform::ScopedProcessorCount processors(threads);
+        return RoundTrip(noise, GetParam());
+    };
+    // The tiled path does not split on one processor.
+    EXPECT_TRUE(SameImage(on(GetParam().columnStep > 1 ? 2 : 1), on(7)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, Demosaic, testing::ValuesIn(kPaths), [](const auto& test) { return test.param.name; });
+
+TEST(DemosaicFilter, FollowsAnEdgeInsteadOfAveragingAcrossIt) {
+    const CDIBPtr edge = PaintImage(40, 40, kFormat, [](int x, int) { return x < 21 ? UnitColor{.2, .2, .2, 1} : UnitColor{.8, .8, .8, 1}; });
+    const CDIBPtr mosaic = MosaicOf(edge, kRGGB);
+    CDemosaikParams params;
+    params.cfaPattern = kRGGB;
+    params.quality = DemosaicQuality::Fast;
+    const RECT inside{3, 3, 37, 37};
+    EXPECT_TRUE(SameImage(Window(Opaque(CDemosaik().Run(mosaic, params)), inside), Window(edge, inside)));
+}
+
+TEST(DemosaicFilter, ThinnedRowsAreRepeatedAndTheRestIsKept) {
+    const CDIBPtr mosaic = NoiseImage(20, 61, kFormat);
+    const CDIBPtr before = CDIBFactory::CloneDIB(mosaic);
+    CDemosaikParams params = ParamsFor({"", kRGGB});
+    params.rowStep = 3;
+    params.m_bandEnd = 61;
+    ASSERT_EQ(CDemosaik().Run(mosaic, params), mosaic);
+    const MosaicRows rows(*mosaic);
+    for (int row = 0; row < 60; ++row) EXPECT_TRUE(std::ranges::equal(rows[row], rows[row / 3 * 3]));
+    EXPECT_FALSE(std::ranges::equal(rows[30], MosaicRows(*before)[30]));
+    EXPECT_TRUE(std::ranges::equal(rows[60], MosaicRows(*before)[60]));
+}
+
+TEST(DemosaicFilter, RefusesWhatItCannotDoAndLeavesTheMosaic) {
+    const std::function<void(CDemosaikParams&)> faults[] = {
+        [](auto& params) { params.cfaPattern = kNoMosaic; },
+        [](auto& params) { params.cfaFlag = 1; },
+        [](auto& params) { params.colourCount = 4; },
+        [](auto& params) { params.quality = static_cast<DemosaicQuality>(3); },
+        [](auto& params) { params.whiteBalance[2] = 0; },
+        [](auto& params) { params.whiteBalance[0] = NAN; },
+    };
+    for (const auto& fault : faults) {
+        for (const int columnStep : {1, 2}) {
+            const CDIBPtr mosaic = NoiseImage(20, 200, kFormat);
+            CDemosaikParams params = ParamsFor({"", kRGGB, {}, columnStep});
+            fault(params);
+            EXPECT_FALSE(CDemosaik().Run(mosaic, params)) << &fault - faults;
+            EXPECT_TRUE(SameImage(mosaic, NoiseImage(20, 200, kFormat)));
+        }
+    }
+}
+
+TEST(DemosaicFilter, CancellationAndLackOfMemoryGiveNothing) {
+    const platform::ScopedProcessorCount processors(2);
+    for (const Path& path : {Path{"", kRGGB}, {"", kRGGB, {}, 2}, {"", kPattern6x6}}) {
+        const CDIBPtr mosaic = NoiseImage(60, 200, kFormat);
+        CDemosaikParams params = ParamsFor(path);
+        {
+            const platform::ScopedAllocationFilter littleMemory([](std::size_t size) { return size < 50000; });
+            EXPECT_FALSE(CDemosaik().Run(mosaic, params));
+        }
+        const auto stopHalfway = [](int position, int maximum) { return position < maximum / 2; };
+        params.SetProgress(Progress::To(stopHalfway));
+        EXPECT_FALSE(CDemosaik().Run(mosaic, params));
+    }
+}
+
+TEST(WindowMedian, IsTheMiddleValue) {
+    std::mt19937 random;
+    for (int round = 0; round < 2000; ++round) {
+        std::array<int, 25> values;
+        std::ranges::generate(values, [&] { return static_cast<int>(random() % (2 + round)) - 9; });
+        const int of9 = WindowMedian<3>(&values[4], 3);
+        const int of25 = WindowMedian<5>(&values[12], 5);
+        std::sort(values.begin(), values.begin() + 9);
+        ASSERT_EQ(of9, values[4]);
+        std::ranges::sort(values);
+        ASSERT_EQ(of25, values[12]);
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
