@@ -40,13 +40,15 @@ void CountColour(ChannelCounts& counts, int red, int green, int blue) {
     ++counts[kHistogramRed][red];
     ++counts[kHistogramGreen][green];
     ++counts[kHistogramBlue][blue];
-    ++counts[kHistogramLuminance][Bits == 8 ? (306 * red + 601 * green + 117 * blue) >> 10 : (299 * red + 587 * green + 114 * blue) / 1000];
+    ++counts[kHistogramLuminance]
+            [Bits == 8 ? (306 * red + 601 * green + 117 * blue) >> 10 : (299 * red + 587 * green + 114 * blue) / 1000];
 }
 
 std::vector<std::uint32_t> CountGreyLevels(const CDIB& dib) {
     return WithGrayLayout(dib.GetFormat(), [&]<class Layout>(Layout) {
         return CountRows(dib.GetHeight(), kHistogramBins, [&](int y, ChannelCounts& counts) {
-            for (const int level : ConstRows<Layout>(dib)[y]) ++counts[kHistogramLuminance][level >> (Layout::kBits - 8)];
+            for (const int level : ConstRows<Layout>(dib)[y])
+                ++counts[kHistogramLuminance][level >> (Layout::kBits - 8)];
         })[kHistogramLuminance];
     });
 }
@@ -56,7 +58,8 @@ std::vector<std::uint32_t> CountGreyLevels(const CDIB& dib) {
 std::optional<ChannelCounts> ComputeChannelHistograms(const CDIBPtr& dib) {
     if (!dib || dib->GetFormat() == PixelFormat::Unknown) return std::nullopt;
     const DWORD compression = dib->GetBitmapInfo()->bmiHeader.biCompression;
-    if (compression != BI_RGB && compression != kMarkerDeepColor && compression != kMarkerAligned32) return std::nullopt;
+    if (compression != BI_RGB && compression != kMarkerDeepColor && compression != kMarkerAligned32)
+        return std::nullopt;
 
     if (dib->GetBitCount() <= 8) {
         return CountRows(dib->GetHeight(), kHistogramBins, [&](int y, ChannelCounts& counts) {
@@ -70,7 +73,8 @@ std::optional<ChannelCounts> ComputeChannelHistograms(const CDIBPtr& dib) {
         return CountRows(dib->GetHeight(), Layout::kLevels, [&](int y, ChannelCounts& counts) {
             const auto row = ConstRows<Layout>(*dib)[y];
             for (std::size_t i = 0; i < row.size(); i += Layout::kChannels) {
-                CountColour<Layout::kBits>(counts, row[i + Layout::kRed], row[i + Layout::kGreen], row[i + Layout::kBlue]);
+                CountColour<Layout::kBits>(counts, row[i + Layout::kRed], row[i + Layout::kGreen],
+                                           row[i + Layout::kBlue]);
             }
         });
     });
@@ -138,7 +142,8 @@ std::optional<ClippedFractions> CHistogramSet::GetClippedFractions() const {
     const auto fractionIn = [&](int bin) {
         const auto at = [&](HistogramChannel channel) { return static_cast<double>(histogram.counts[channel][bin]); };
         const auto total = static_cast<double>(m_total);
-        return m_grey ? at(kHistogramLuminance) / total : (at(kHistogramRed) + at(kHistogramGreen) + at(kHistogramBlue)) * (1.0 / 3 / total);
+        return m_grey ? at(kHistogramLuminance) / total
+                      : (at(kHistogramRed) + at(kHistogramGreen) + at(kHistogramBlue)) * (1.0 / 3 / total);
     };
     return ClippedFractions{fractionIn(kHistogramBins - 1), fractionIn(0)};
 }

@@ -39,9 +39,9 @@ struct CAdvancedColorProcessorParams : FilterParams<CAdvancedColorProcessorParam
     int Reserved = 0;
 
     auto Compared() const {
-        return std::tie(Mode, Saturation, Vibrance, HueCurve, SaturationCurve, BrightnessCurve, HueSliders, SaturationSliders,
-                        BrightnessSliders, ContrastSliders, BalanceSliders, TintAmount, TintHue, MixRed, MixBlue, MixGreen,
-                        LightnessOffset, Reserved);
+        return std::tie(Mode, Saturation, Vibrance, HueCurve, SaturationCurve, BrightnessCurve, HueSliders,
+                        SaturationSliders, BrightnessSliders, ContrastSliders, BalanceSliders, TintAmount, TintHue,
+                        MixRed, MixBlue, MixGreen, LightnessOffset, Reserved);
     }
     bool IsEqual(const CFilterParams& other) const override {
         return CFilterParams::IsEqual(other) && FilterParams::IsEqual(other);

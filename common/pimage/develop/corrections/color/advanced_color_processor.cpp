@@ -7,7 +7,8 @@
 
 namespace ovk {
 
-bool CAdvancedColorProcessor::SetParams(const CAdvancedColorProcessorParams& params, bool sixteenBit, bool withLocalTable) {
+bool CAdvancedColorProcessor::SetParams(const CAdvancedColorProcessorParams& params, bool sixteenBit,
+                                        bool withLocalTable) {
     m_mode.reset();
     m_maxValue = sixteenBit ? 65535 : 255;
     if (params.Mode == AdvancedColorMode::HSL) {
@@ -31,7 +32,8 @@ void CAdvancedColorProcessor::PrepareSelectiveAdjustments(const CDevelopParams& 
 
 void CAdvancedColorProcessor::ProcessPixel(int& red, int& green, int& blue) const {
     Triple<int> rgb = Limited(red, green, blue);
-    if (m_mode) rgb = m_mode == AdvancedColorMode::HSL ? m_hsl.ProcessPixelHSL(rgb, {}, m_localBands) : LookupColorTable(rgb);
+    if (m_mode)
+        rgb = m_mode == AdvancedColorMode::HSL ? m_hsl.ProcessPixelHSL(rgb, {}, m_localBands) : LookupColorTable(rgb);
     std::tie(red, green, blue) = std::tuple_cat(rgb);
 }
 
@@ -48,9 +50,11 @@ Triple<int> CAdvancedColorProcessor::Limited(int red, int green, int blue) const
     return Map(Triple<int>{red, green, blue}, [&](int sample) { return std::clamp(sample, 0, m_maxValue); });
 }
 
-Triple<int> CAdvancedColorProcessor::ProcessPixelCIECAM02(const Triple<int>& rgb, const LocalColorAmounts& local) const {
+Triple<int> CAdvancedColorProcessor::ProcessPixelCIECAM02(const Triple<int>& rgb,
+                                                          const LocalColorAmounts& local) const {
     const auto white = static_cast<float>(m_maxValue);
-    const auto colour = m_appearance->Analyse(Map(rgb, [&](int sample) { return static_cast<float>(sample) * (1 / white); }));
+    const auto colour =
+        m_appearance->Analyse(Map(rgb, [&](int sample) { return static_cast<float>(sample) * (1 / white); }));
 
     AppearanceAdjuster::Amounts extra{.saturation = static_cast<float>(local.saturation) * 0.01f,
                                       .vibrance = static_cast<float>(local.vibrance) * 0.01f};

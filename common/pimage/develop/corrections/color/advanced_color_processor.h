@@ -17,7 +17,8 @@ namespace ovk {
 class CAdvancedColorProcessor {
 public:
     // False if a table cannot be made. Colours are always taken as sRGB. `withLocalTable` also fills GetLocalTable().
-    [[nodiscard]] bool SetParams(const CAdvancedColorProcessorParams& params, bool sixteenBit, bool withLocalTable = false);
+    [[nodiscard]] bool SetParams(const CAdvancedColorProcessorParams& params, bool sixteenBit,
+                                 bool withLocalTable = false);
     void PrepareSelectiveAdjustments(const CDevelopParams& params);
 
     // The global settings only.

@@ -97,8 +97,10 @@ struct AppearanceAdjuster::Space {
 AppearanceAdjuster::AppearanceAdjuster(const CAdvancedColorProcessorParams& params, AppearanceSpace space)
     : m_params(params),
       m_space(&Space::Of(space)),
-      m_model(CIECAM02Init({.Xw = m_space->white[0] * 100, .Yw = 100, .Zw = m_space->white[2] * 100, .Yb = 20, .La = 4, .D = 1})),
-      m_bands(BuildBandTables(params.SaturationSliders, params.HueSliders, params.BrightnessSliders, params.ContrastSliders)),
+      m_model(CIECAM02Init(
+          {.Xw = m_space->white[0] * 100, .Yw = 100, .Zw = m_space->white[2] * 100, .Yb = 20, .La = 4, .D = 1})),
+      m_bands(BuildBandTables(params.SaturationSliders, params.HueSliders, params.BrightnessSliders,
+                              params.ContrastSliders)),
       m_balance(BuildHueBandTable(params.BalanceSliders)) {}
 
 AppearanceAdjuster::Analysis AppearanceAdjuster::Analyse(const Triple<float>& rgb) const {
@@ -110,7 +112,8 @@ AppearanceAdjuster::Analysis AppearanceAdjuster::Analyse(const Triple<float>& rg
 }
 
 bool AppearanceAdjuster::Affects(int hueIndex) const {
-    return IsBlackAndWhite() || m_params.Saturation != 0 || m_params.Vibrance != 0 || m_bands[hueIndex] != HueBandValues{};
+    return IsBlackAndWhite() || m_params.Saturation != 0 || m_params.Vibrance != 0 ||
+           m_bands[hueIndex] != HueBandValues{};
 }
 
 Triple<float> AppearanceAdjuster::Adjust(const Analysis& colour, const Amounts& extra) const {
@@ -137,7 +140,8 @@ Triple<float> AppearanceAdjuster::Adjust(const Analysis& colour, const Amounts& 
         hue += (extra.bands.hue + global.hue) * kDegreesPerHueAmount;
     }
 
-    const float byVibrance = protection.VibranceFactor(extra.vibrance + m_params.Vibrance, damping) * saturation - saturation;
+    const float byVibrance =
+        protection.VibranceFactor(extra.vibrance + m_params.Vibrance, damping) * saturation - saturation;
     const float bySaturation = protection.SaturationFactor(saturationAmount) * saturation - saturation;
     const float lightness = AdjustLightness(static_cast<float>(correlates.J), lightnessAmount, colour.hueIndex, extra);
     return ToRGB(lightness, saturation + CombineChanges(bySaturation, byVibrance), hue);
@@ -146,16 +150,20 @@ Triple<float> AppearanceAdjuster::Adjust(const Analysis& colour, const Amounts& 
 float AppearanceAdjuster::AdjustLightness(float lightness, float amount, int hueIndex, const Amounts& extra) const {
     const ContrastCurve& curve = ContrastCurveFor(m_balance[hueIndex]);
     const int steps = static_cast<int>(curve.size());
-    const int step = std::clamp(platform::Saturate(LightnessContrast(lightness, amount) * kStepsPerLightness), 0, steps);
+    const int step =
+        std::clamp(platform::Saturate(LightnessContrast(lightness, amount) * kStepsPerLightness), 0, steps);
     const float strength = extra.bands.contrast + m_bands[hueIndex].contrast;
-    const float curved = static_cast<float>(curve[std::min(step, steps - 1)] - step) * strength + static_cast<float>(step);
+    const float curved =
+        static_cast<float>(curve[std::min(step, steps - 1)] - step) * strength + static_cast<float>(step);
     return curved * kLightnessPerStep * extra.lightnessRatio + extra.lightnessOffset;
 }
 
 Triple<float> AppearanceAdjuster::ToRGB(float lightness, float saturation, float hue) const {
-    const auto xyz = Map(CIECAM02Inverse(m_model, lightness, saturation, hue), [](double v) { return static_cast<float>(v); });
-    const Triple<float> rgb = Map(Transform(m_space->fromXYZ, xyz),
-                                  [&](float linear) { return linear > 0 ? m_space->encode(std::min(linear, 1.0f)) : 0.0f; });
+    const auto xyz =
+        Map(CIECAM02Inverse(m_model, lightness, saturation, hue), [](double v) { return static_cast<float>(v); });
+    const Triple<float> rgb = Map(Transform(m_space->fromXYZ, xyz), [&](float linear) {
+        return linear > 0 ? m_space->encode(std::min(linear, 1.0f)) : 0.0f;
+    });
     return saturation > 0 ? rgb : Triple<float>{rgb[1], rgb[1], rgb[1]};
 }
 
@@ -168,7 +176,8 @@ AppearanceAdjuster::Amounts AppearanceAdjuster::MixerAmounts(const Triple<int>& 
     Amounts amounts{.lightnessOffset = static_cast<float>(m_params.LightnessOffset) * kLightnessPerOffset};
     if (IsBlackAndWhite()) {
         const auto toFloat = [](int value) { return static_cast<float>(value); };
-        const float grey = platform::SaturateRound<BYTE>(Dot(Map(mix, toFloat), Map(node, toFloat)) * kGreyPerPercentAndNode);
+        const float grey =
+            platform::SaturateRound<BYTE>(Dot(Map(mix, toFloat), Map(node, toFloat)) * kGreyPerPercentAndNode);
         const float luma = platform::SaturateRound<BYTE>(Dot(Map(node, toFloat), kLumaPerNode));
         amounts.lightnessRatio = luma > 0 ? grey / luma : 0;
     }
@@ -182,7 +191,8 @@ void AppearanceAdjuster::FillColorTableRows(CLUTInterpParams& table, CLUTInterpP
         const int green = row % kNodes;
         for (int blue = 0; blue < kNodes; ++blue) {
             const Triple<int> node{red, green, blue};
-            const Analysis colour = Analyse(Map(node, [](int index) { return static_cast<float>(index) / (kNodes - 1); }));
+            const Analysis colour =
+                Analyse(Map(node, [](int index) { return static_cast<float>(index) / (kNodes - 1); }));
             Amounts amounts = MixerAmounts(node);
             const auto store = [&](WORD* target) {
                 std::ranges::transform(Adjust(colour, amounts), target,

@@ -16,7 +16,8 @@ class AppearanceAdjuster {
 public:
     static constexpr std::uint32_t kLatticeNodes = 28;
 
-    explicit AppearanceAdjuster(const CAdvancedColorProcessorParams& params, AppearanceSpace space = AppearanceSpace::SRGB);
+    explicit AppearanceAdjuster(const CAdvancedColorProcessorParams& params,
+                                AppearanceSpace space = AppearanceSpace::SRGB);
 
     // A colour taken just far enough to know which bands act on it.
     struct Analysis {

@@ -52,7 +52,8 @@ double Compress(double response, double FL) {
 
 double Expand(double compressed, double FL) {
     const double magnitude = std::abs(compressed - kResponseNoise);
-    return std::copysign(100 / FL * std::pow(27.13 * magnitude / (400 - magnitude), 1 / 0.42), compressed - kResponseNoise);
+    return std::copysign(100 / FL * std::pow(27.13 * magnitude / (400 - magnitude), 1 / 0.42),
+                         compressed - kResponseNoise);
 }
 
 double HueAngle(double a, double b) {
@@ -98,8 +99,8 @@ CIECAM02Model CIECAM02Init(const CIECAM02Conditions& conditions) {
     model.luminanceFactor = std::pow(model.FL, 0.25);
 
     const Triple<double> white{conditions.Xw, conditions.Yw, conditions.Zw};
-    model.adaptation =
-        Map(Transform(kCat02, white), [&](double response) { return model.D * conditions.Yw / response + 1 - model.D; });
+    model.adaptation = Map(Transform(kCat02, white),
+                           [&](double response) { return model.D * conditions.Yw / response + 1 - model.D; });
     model.Aw = CIECAM02ForwardHue(model, white).A;
     return model;
 }

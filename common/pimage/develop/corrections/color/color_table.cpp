@@ -47,7 +47,8 @@ void InterpolateTrilinear(const Value* inputs, Value* outputs, const cmsInterpPa
     onPlane(node, outputs);
     onPlane(node + 1, next.data());
     for (std::size_t i = 0; i < next.size(); ++i) {
-        outputs[i] = static_cast<Value>(std::lerp<double>(outputs[i], next[i], position - node) + (kIsFloat ? 0.0 : 0.5));
+        outputs[i] =
+            static_cast<Value>(std::lerp<double>(outputs[i], next[i], position - node) + (kIsFloat ? 0.0 : 0.5));
     }
 }
 
@@ -67,7 +68,8 @@ std::unique_ptr<CLUTInterpParams> Describe(std::span<const std::uint32_t> nodeCo
     }
     if (!table) return nullptr;
 
-    cmsInterpParams params{.dwFlags = flags, .nInputs = nInputs, .nOutputs = nOutputs, .Table = table.get(), .Interpolation = *routine};
+    cmsInterpParams params{
+        .dwFlags = flags, .nInputs = nInputs, .nOutputs = nOutputs, .Table = table.get(), .Interpolation = *routine};
     for (std::uint32_t i = 0; i < nInputs; ++i) {
         params.nSamples[i] = nodeCounts[i];
         params.Domain[i] = nodeCounts[i] - 1;
@@ -89,7 +91,8 @@ std::optional<cmsInterpFunction> SelectCLUTInterpolation(std::uint32_t nInputs, 
 }
 
 std::unique_ptr<CLUTInterpParams> CreateCLUTOnTable(std::uint32_t nodesPerInput, std::uint32_t nInputs,
-                                                    std::uint32_t nOutputs, platform::HeapBytes table, std::uint32_t flags) {
+                                                    std::uint32_t nOutputs, platform::HeapBytes table,
+                                                    std::uint32_t flags) {
     if (!AcceptsInputs(nInputs)) return nullptr;
     return Describe(std::vector(nInputs, nodesPerInput), nOutputs, std::move(table), flags);
 }

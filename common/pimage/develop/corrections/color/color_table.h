@@ -19,7 +19,8 @@ inline constexpr std::uint32_t kMaxCLUTInputs = 8;
 // A grid and its values, the first input varying slowest. Any number of threads may evaluate it while none writes.
 class CLUTInterpParams {
 public:
-    CLUTInterpParams(const cmsInterpParams& params, platform::HeapBytes table) : m_params(params), m_table(std::move(table)) {}
+    CLUTInterpParams(const cmsInterpParams& params, platform::HeapBytes table)
+        : m_params(params), m_table(std::move(table)) {}
 
     // The outputs of one node. `Value` is std::uint16_t or float, as the flags say.
     template <class Value>
@@ -50,7 +51,8 @@ std::optional<cmsInterpFunction> SelectCLUTInterpolation(std::uint32_t nInputs, 
 // A grid over `table`, which must hold all its values. Null if that is null, or, with a trace, if the shape is
 // unsupported.
 std::unique_ptr<CLUTInterpParams> CreateCLUTOnTable(std::uint32_t nodesPerInput, std::uint32_t nInputs,
-                                                    std::uint32_t nOutputs, platform::HeapBytes table, std::uint32_t flags);
+                                                    std::uint32_t nOutputs, platform::HeapBytes table,
+                                                    std::uint32_t flags);
 
 // The same with zeroed values of its own, and a node count for each input.
 std::unique_ptr<CLUTInterpParams> CreateCLUT(std::span<const std::uint32_t> nodeCounts, std::uint32_t nOutputs,

@@ -40,7 +40,8 @@ Triple<int> HslAdjuster::ProcessPixelHSL(const Triple<int>& rgb, const LocalColo
     const bool reduced = changes.saturation < hsl.s;
     Triple<int> result = rgb;
     if (changes.hueShift != 0 || !reduced) {
-        const HSL changed{ShiftedHue(hsl.h, changes.hueShift), reduced ? hsl.s : std::min(1.0f, changes.saturation), hsl.l};
+        const HSL changed{ShiftedHue(hsl.h, changes.hueShift), reduced ? hsl.s : std::min(1.0f, changes.saturation),
+                          hsl.l};
         const auto [red, green, blue] = IsSixteenBit() ? HSLToRGB16(changed) : HSLToRGB(changed);
         result = {red, green, blue};
     }
@@ -72,9 +73,11 @@ HslAdjuster::Changes HslAdjuster::ChangesAt(int hueIndex, float saturation, cons
 
 Triple<int> HslAdjuster::Desaturate(const Triple<int>& rgb, float ratio) const {
     constexpr Triple<float> kGreyWeights = {79, 156, 21};
-    const int grey = Dot(Map(kGreyWeights, [&](float weight) { return SaturateRoundEven((1 - ratio) * weight); }), rgb) >> 8;
+    const int grey =
+        Dot(Map(kGreyWeights, [&](float weight) { return SaturateRoundEven((1 - ratio) * weight); }), rgb) >> 8;
     return Map(rgb, [&](int sample) {
-        return std::clamp(SaturateRoundEven(static_cast<float>(sample) * ratio + static_cast<float>(grey)), 0, m_maxValue);
+        return std::clamp(SaturateRoundEven(static_cast<float>(sample) * ratio + static_cast<float>(grey)), 0,
+                          m_maxValue);
     });
 }
 
@@ -82,7 +85,8 @@ Triple<int> HslAdjuster::Brighten(const Triple<int>& rgb, float brightness, floa
     if (IsSixteenBit()) brightness *= 256;
     // The change fades toward black and white.
     const float fade = std::pow(4.8f, 1.04f - 2.6f * std::min(lightness, 1 - lightness));
-    const int change = std::clamp(SaturateRoundEven((1 - 0.2f * fade) * 2 * brightness * saturation), -m_maxValue, m_maxValue);
+    const int change =
+        std::clamp(SaturateRoundEven((1 - 0.2f * fade) * 2 * brightness * saturation), -m_maxValue, m_maxValue);
     return Map(rgb, [&](int sample) { return std::clamp(sample + change, 0, m_maxValue); });
 }
 

@@ -13,7 +13,8 @@ public:
     bool SetParams(const CAdvancedColorProcessorParams& params, int maxValue);
 
     // Red, green and blue, which must be in range. Greys stay as they are.
-    Triple<int> ProcessPixelHSL(const Triple<int>& rgb, const LocalColorAmounts& local, const LocalBands& localBands) const;
+    Triple<int> ProcessPixelHSL(const Triple<int>& rgb, const LocalColorAmounts& local,
+                                const LocalBands& localBands) const;
 
 private:
     struct Changes {
@@ -22,7 +23,8 @@ private:
         float brightness;
     };
 
-    Changes ChangesAt(int hueIndex, float saturation, const LocalColorAmounts& local, const LocalBands& localBands) const;
+    Changes ChangesAt(int hueIndex, float saturation, const LocalColorAmounts& local,
+                      const LocalBands& localBands) const;
     Triple<int> Desaturate(const Triple<int>& rgb, float ratio) const;
     Triple<int> Brighten(const Triple<int>& rgb, float brightness, float saturation, float lightness) const;
     bool IsSixteenBit() const { return m_maxValue > 255; }

@@ -22,7 +22,8 @@ float Plateau(int plateau, float angle) {
 
 HueBandAmounts Scaled(std::span<const int, kHueBands> percents, float factor) {
     HueBandAmounts amounts;
-    std::ranges::transform(percents, amounts.begin(), [&](int percent) { return static_cast<float>(percent) * factor; });
+    std::ranges::transform(percents, amounts.begin(),
+                           [&](int percent) { return static_cast<float>(percent) * factor; });
     return amounts;
 }
 
@@ -39,10 +40,12 @@ HueBandTable BuildHueBandTable(const HueBandAmounts& amounts) {
     for (int i = 0; i < kHueIndices; ++i) {
         const float angle = static_cast<float>(i) * (360.0f / kHueIndices);
         float sum = 0;
-        for (int plateau = 0; plateau <= kHueBands; ++plateau) sum += amounts[plateau % kHueBands] * Plateau(plateau, angle);
+        for (int plateau = 0; plateau <= kHueBands; ++plateau)
+            sum += amounts[plateau % kHueBands] * Plateau(plateau, angle);
 
-        const auto nearest = std::ranges::min_element(kBoundaries, {}, [&](float boundary) { return std::abs(boundary - angle); }) -
-                             kBoundaries.begin();
+        const auto nearest =
+            std::ranges::min_element(kBoundaries, {}, [&](float boundary) { return std::abs(boundary - angle); }) -
+            kBoundaries.begin();
         const auto [low, high] = std::minmax(amounts[nearest], amounts[(nearest + 1) % kHueBands]);
         table[i] = std::clamp(sum, low, high);
     }
@@ -53,8 +56,8 @@ int HueIndex(float hue) {
     return platform::SaturateRoundEven<BYTE>(hue * (kHueIndices - 1));
 }
 
-HueBandValuesTable BuildBandTables(const HueBandAmounts& saturation, const HueBandAmounts& hue, const HueBandAmounts& lightness,
-                           const HueBandAmounts& contrast) {
+HueBandValuesTable BuildBandTables(const HueBandAmounts& saturation, const HueBandAmounts& hue,
+                                   const HueBandAmounts& lightness, const HueBandAmounts& contrast) {
     const HueBandTable tables[] = {BuildHueBandTable(saturation), BuildHueBandTable(hue), BuildHueBandTable(lightness),
                                    BuildHueBandTable(contrast)};
     HueBandValuesTable values;
@@ -65,7 +68,8 @@ HueBandValuesTable BuildBandTables(const HueBandAmounts& saturation, const HueBa
 LocalBands::LocalBands(const CDevelopParams& params) {
     const std::array groups{&params.TuningBrushes, &params.TuningGradients, &params.TuningRadialGradients};
     for (std::size_t group = 0; group < groups.size(); ++group) {
-        for (const SelectiveAdjustment& adjustment : groups[group]->Adjustments) m_groups[group].push_back(TablesOf(adjustment));
+        for (const SelectiveAdjustment& adjustment : groups[group]->Adjustments)
+            m_groups[group].push_back(TablesOf(adjustment));
     }
 }
 

@@ -34,8 +34,8 @@ struct HueBandValues {
 
 using HueBandValuesTable = std::array<HueBandValues, kHueIndices>;
 
-HueBandValuesTable BuildBandTables(const HueBandAmounts& saturation, const HueBandAmounts& hue, const HueBandAmounts& lightness,
-                           const HueBandAmounts& contrast);
+HueBandValuesTable BuildBandTables(const HueBandAmounts& saturation, const HueBandAmounts& hue,
+                                   const HueBandAmounts& lightness, const HueBandAmounts& contrast);
 
 // How strongly adjustment `row` of a Tuning group acts on a pixel.
 struct SelectiveWeight {

@@ -19,8 +19,8 @@ CToneRangeTables::Weights BuildWeights(const CToneRangeTables::Key& key, int siz
                           static_cast<float>(width) * 0.2f, curve);
         return curve;
     };
-    CToneRangeTables::Weights weights{bell(kSkinHue, key.skinDepth, key.skinWidth), bell(kRedHueLow, key.redDepth, key.redWidth),
-                                      std::vector<float>(size)};
+    CToneRangeTables::Weights weights{bell(kSkinHue, key.skinDepth, key.skinWidth),
+                                      bell(kRedHueLow, key.redDepth, key.redWidth), std::vector<float>(size)};
     const std::vector<float> redHigh = bell(kRedHueHigh, key.redDepth, key.redWidth);
     for (int i = 0; i < size; ++i) {
         weights.red[i] = std::max(weights.red[i], redHigh[i]);

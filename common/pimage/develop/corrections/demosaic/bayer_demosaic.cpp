@@ -41,7 +41,8 @@ public:
         return (!balance || Pass(0, [&](int row) { balance->ScaleWhiteBalance(m_mosaic[row], m_secondGreen); })) &&
                Interpolate(&BayerPasses::InterpolateGreen) && InterpolateRedAndBlue() &&
                (IsFast() || (Interpolate(&BayerPasses::EnhanceGreen) && InterpolateRedAndBlue() && Median())) &&
-               InterpolateBorder() && (!balance || Pass(0, [&](int row) { balance->UnscaleWhiteBalance(m_mosaic[row]); }));
+               InterpolateBorder() &&
+               (!balance || Pass(0, [&](int row) { balance->UnscaleWhiteBalance(m_mosaic[row]); }));
     }
 
 private:
@@ -73,13 +74,15 @@ private:
     }
 
     bool InterpolateRedAndBlue() {
-        return Interpolate(&BayerPasses::InterpolateRedAtBlueBlueAtRed) && Interpolate(&BayerPasses::InterpolateRedAndBlueAtGreen);
+        return Interpolate(&BayerPasses::InterpolateRedAtBlueBlueAtRed) &&
+               Interpolate(&BayerPasses::InterpolateRedAndBlueAtGreen);
     }
 
     bool Median() {
         const int size = m_params.quality == DemosaicQuality::Median3x3 ? 3 : 5;
         const int margin = BayerPasses::MedianMargin(size);
-        if (m_path == Path::Whole) return Interpolate(size == 3 ? &BayerPasses::MedianSmall : &BayerPasses::MedianLarge, margin);
+        if (m_path == Path::Whole)
+            return Interpolate(size == 3 ? &BayerPasses::MedianSmall : &BayerPasses::MedianLarge, margin);
 
         const bool filtered = ParallelRows(2, NextShare(), [&](int plane) {
             for (int row = m_band.first + margin; row < m_band.end - margin; ++row) {
@@ -118,7 +121,9 @@ bool DemosaicBand(MosaicRows mosaic, const CDemosaikParams& params, Path path, R
 // A new image of `count` rows of the mosaic, `step` apart.
 CDIBPtr CopyRows(MosaicRows mosaic, int first, int count, int step) {
     CDIBPtr copy = CreateDIB(mosaic.Width(), count, MosaicLayout::kFormat);
-    if (copy) ParallelRows(count, [&](int row) { std::ranges::copy(mosaic[first + row * step], MosaicRows(*copy).Row(row)); });
+    if (copy)
+        ParallelRows(count,
+                     [&](int row) { std::ranges::copy(mosaic[first + row * step], MosaicRows(*copy).Row(row)); });
     return copy;
 }
 
@@ -145,7 +150,8 @@ bool DemosaicSplit(MosaicRows mosaic, const CDemosaikParams& params) {
     const int seamHeight = 2 * kSeamHalfHeight + 1 + height % 2;
 
     const CDIBPtr seam = CopyRows(mosaic, seamFirst, seamHeight, 1);
-    if (!seam || !DemosaicBand(MosaicRows(*seam), params, Path::Tiled, {0, seamHeight}, progress.Part(0.0, kSeamShare)) ||
+    if (!seam ||
+        !DemosaicBand(MosaicRows(*seam), params, Path::Tiled, {0, seamHeight}, progress.Part(0.0, kSeamShare)) ||
         !DemosaicHalves(mosaic, params, split, progress.Part(kSeamShare, 1.0))) {
         return false;
     }
@@ -179,7 +185,8 @@ bool RunTiledDemosaic(MosaicRows mosaic, const CDemosaikParams& params) {
 
     const CDIBPtr thinned = CopyRows(mosaic, 0, mosaic.Height() / step, step);
     if (!thinned || !DemosaicTiles(MosaicRows(*thinned), params)) return false;
-    ParallelRows(thinned->GetHeight() * step, [&](int row) { std::ranges::copy(MosaicRows(*thinned)[row / step], mosaic.Row(row)); });
+    ParallelRows(thinned->GetHeight() * step,
+                 [&](int row) { std::ranges::copy(MosaicRows(*thinned)[row / step], mosaic.Row(row)); });
     return true;
 }
 

@@ -77,7 +77,9 @@ public:
     std::ptrdiff_t Column() const { return m_column; }
     void Advance() { m_column += 2; }
 
-    WORD& Sample(int colour, int dy = 0, int dx = 0) const { return m_rows[dy + 2][(m_column + dx) * kChannels + colour]; }
+    WORD& Sample(int colour, int dy = 0, int dx = 0) const {
+        return m_rows[dy + 2][(m_column + dx) * kChannels + colour];
+    }
     // A neighbour's sample of this site's colour.
     int Same(int dy, int dx) const { return Sample(m_colour, dy, dx); }
     // What one of the four nearest neighbours measured.
@@ -173,8 +175,9 @@ void BayerPasses::InterpolateRedAndBlueAtGreen(int row) const {
     };
     ForEachSite(row, isGreen, [](const Site& site) {
         for (const int colour : {kCfaBlue, kCfaRed}) {
-            site.SetFromGreen(colour, CombineDifferences(site.Difference(colour, -1, 0), site.Difference(colour, 1, 0),
-                                                         site.Difference(colour, 0, -1), site.Difference(colour, 0, 1)));
+            site.SetFromGreen(colour,
+                              CombineDifferences(site.Difference(colour, -1, 0), site.Difference(colour, 1, 0),
+                                                 site.Difference(colour, 0, -1), site.Difference(colour, 0, 1)));
         }
     });
 }

@@ -32,7 +32,8 @@ public:
     static constexpr int kFrame = 3;
     static constexpr int MedianMargin(int size) { return size + 2; }
 
-    BayerPasses(MosaicRows mosaic, const ColourDifferences& differences, std::uint32_t pattern, SecondGreen secondGreen);
+    BayerPasses(MosaicRows mosaic, const ColourDifferences& differences, std::uint32_t pattern,
+                SecondGreen secondGreen);
 
     // Whether no pass but MedianFilterDifferences reads in one row what it writes in another, as in a true Bayer
     // pattern.

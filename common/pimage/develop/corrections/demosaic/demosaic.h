@@ -22,7 +22,8 @@ struct CDemosaikParams : FilterParams<CDemosaikParams> {
     bool applyWhiteBalance = true;                           // For the interpolation only; it is undone afterwards.
 
     auto Compared() const {
-        return std::tie(cfaPattern, cfaFlag, quality, rowStep, columnStep, colourCount, applyWhiteBalance, whiteBalance);
+        return std::tie(cfaPattern, cfaFlag, quality, rowStep, columnStep, colourCount, applyWhiteBalance,
+                        whiteBalance);
     }
 };
 

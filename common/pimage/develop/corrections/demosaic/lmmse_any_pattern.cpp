@@ -42,13 +42,14 @@ struct Records {
 
 class TileInterpolator {
 public:
-    TileInterpolator(const Strip& strip, const PatternTables& tables, Tile tile, Candidates& candidates, Records& records)
+    TileInterpolator(const Strip& strip, const PatternTables& tables, Tile tile, Candidates& candidates,
+                     Records& records)
         : m_strip(strip), m_tables(tables), m_tile(tile), m_candidates(candidates), m_records(records) {}
 
     bool Run() {
         using Self = TileInterpolator;
-        for (const auto stage : {&Self::Load, &Self::EstimateGreens, &Self::EstimateDifferences, &Self::SmoothDifferences,
-                                 &Self::FuseDirections, &Self::Store}) {
+        for (const auto stage : {&Self::Load, &Self::EstimateGreens, &Self::EstimateDifferences,
+                                 &Self::SmoothDifferences, &Self::FuseDirections, &Self::Store}) {
             if (!m_strip.keepGoing(m_tile.top)) return false;
             (this->*stage)();
         }
@@ -174,8 +175,8 @@ private:
             WORD* pixel = m_strip.request.pixels.Pixel(column, row);
             pixel[kCfaGreen] = ToSample(m_records.green[index]);
             for (const int colour : {kCfaRed, kCfaBlue}) {
-                pixel[colour] =
-                    ToSample(colour == cell.colour ? m_records.redOrBlue[index] : FinalColour(cell.adjacent[colour], index));
+                pixel[colour] = ToSample(colour == cell.colour ? m_records.redOrBlue[index]
+                                                               : FinalColour(cell.adjacent[colour], index));
             }
         });
     }

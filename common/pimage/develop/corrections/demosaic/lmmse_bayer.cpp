@@ -41,7 +41,8 @@ float DirectionalDifference(const float* site, std::ptrdiff_t step, bool isGreen
 
 class TileInterpolator {
 public:
-    TileInterpolator(const Strip& strip, Tile tile, Records& records) : m_strip(strip), m_tile(tile), m_records(records) {}
+    TileInterpolator(const Strip& strip, Tile tile, Records& records)
+        : m_strip(strip), m_tile(tile), m_records(records) {}
 
     void Run(int endRow) {
         Load();
@@ -128,8 +129,11 @@ private:
     const Plane<float>& MedianAboveGreen(int colour) {
         Plane<float>& differences = m_records.raw[0];
         Plane<float>& medians = m_records.smoothed[colour / 2];
-        ForEachSite(kMargin, [&](int, std::ptrdiff_t index) { medians[index] = differences[index] = AboveGreen(colour, index); });
-        ForEachSite(kMargin - 1, [&](int, std::ptrdiff_t index) { medians[index] = WindowMedian<3>(&differences[index], kPitch); });
+        ForEachSite(kMargin, [&](int, std::ptrdiff_t index) {
+            medians[index] = differences[index] = AboveGreen(colour, index);
+        });
+        ForEachSite(kMargin - 1,
+                    [&](int, std::ptrdiff_t index) { medians[index] = WindowMedian<3>(&differences[index], kPitch); });
         return medians;
     }
 
@@ -151,7 +155,8 @@ private:
             if (row >= endRow) return;
             const int site = CfaColorAt(request.patternCode, row, column);
             for (const int colour : {kCfaRed, kCfaGreen, kCfaBlue}) {
-                if (colour != site) request.pixels.Pixel(column, row)[colour] = ToSample(m_records.colours[colour][index]);
+                if (colour != site)
+                    request.pixels.Pixel(column, row)[colour] = ToSample(m_records.colours[colour][index]);
             }
         });
     }
@@ -172,7 +177,8 @@ bool lmmse_interpolate(const Strip& strip) {
     for (int top = strip.startRow; top < strip.endRow; top += kTileStep) {
         for (int left = kMargin; left < endColumn; left += kTileStep) {
             const Tile tile{top, left, std::min(top + kTileSize, lastRow), std::min(left + kTileSize, endColumn)};
-            TileInterpolator(strip, tile, *reinterpret_cast<Records*>(records.get())).Run(strip.isLast ? lastRow : strip.endRow);
+            TileInterpolator(strip, tile, *reinterpret_cast<Records*>(records.get()))
+                .Run(strip.isLast ? lastRow : strip.endRow);
         }
     }
     return true;

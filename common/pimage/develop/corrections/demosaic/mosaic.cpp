@@ -19,7 +19,8 @@ WORD Scaled(WORD sample, float factor) {
 }  // namespace
 
 std::optional<WhiteBalanceScale> WhiteBalanceScale::From(const std::array<double, 4>& multipliers) {
-    const auto largest = static_cast<float>(std::max({multipliers[kCfaRed], multipliers[kCfaGreen], multipliers[kCfaBlue]}));
+    const auto largest =
+        static_cast<float>(std::max({multipliers[kCfaRed], multipliers[kCfaGreen], multipliers[kCfaBlue]}));
     if (!IsUsableFactor(largest)) return std::nullopt;
     WhiteBalanceScale balance;
     for (std::size_t colour = 0; colour < multipliers.size(); ++colour) {

@@ -39,7 +39,8 @@ GreenEstimator BuildGreenEstimator(const Position& position, int colour, Step di
     for (const int side : {-1, 1}) {
         const Step one{side * direction.dy, side * direction.dx};
         const Step two{2 * one.dy, 2 * one.dx};
-        if (!position.Collect(two, colour, estimator.sameColour)) position.CollectBeside(two, colour, estimator.sameColour);
+        if (!position.Collect(two, colour, estimator.sameColour))
+            position.CollectBeside(two, colour, estimator.sameColour);
 
         const bool adjacent = position.Collect(one, kCfaGreen, estimator.greens);
         if (!adjacent && !position.Collect(two, kCfaGreen, estimator.greens)) {
@@ -61,7 +62,8 @@ PatternCell BuildCell(const Position& position) {
     PatternCell cell;
     cell.colour = CfaColorAt(position.patternCode, position.row, position.column);
     if (!IsCfaGreen(cell.colour)) {
-        cell.green = {BuildGreenEstimator(position, cell.colour, {0, 1}), BuildGreenEstimator(position, cell.colour, {1, 0})};
+        cell.green = {BuildGreenEstimator(position, cell.colour, {0, 1}),
+                      BuildGreenEstimator(position, cell.colour, {1, 0})};
     }
     for (const int colour : {kCfaRed, kCfaBlue}) {
         if (colour == cell.colour) continue;

@@ -56,17 +56,23 @@ bool StripDemosaic(const DemosaicRequest& request, Progress progress) {
 
     std::atomic<bool> healthy = true;
     const auto keepGoing = [&, caller = std::this_thread::get_id()](int row) {
-        if (healthy && std::this_thread::get_id() == caller && !progress.Report(std::min(row, lastReported), lastReported)) {
+        if (healthy && std::this_thread::get_id() == caller &&
+            !progress.Report(std::min(row, lastReported), lastReported)) {
             healthy = false;
         }
         return healthy.load();
     };
-    const auto bound = [&](int index) { return index == kStrips ? endRow : std::max(index * (endRow / kStrips), kBorder); };
+    const auto bound = [&](int index) {
+        return index == kStrips ? endRow : std::max(index * (endRow / kStrips), kBorder);
+    };
     const auto interpolate = request.patternCode == kPattern6x6 ? lmmse::LmmseAhdFrontEnd : lmmse::lmmse_interpolate;
     platform::ParallelFor(kStrips, [&](int index) {
-        const lmmse::Strip strip{request,          reinterpret_cast<const WORD*>(measured.get()),
-                                 bound(index),     bound(index + 1),
-                                 index == kStrips - 1, keepGoing};
+        const lmmse::Strip strip{request,
+                                 reinterpret_cast<const WORD*>(measured.get()),
+                                 bound(index),
+                                 bound(index + 1),
+                                 index == kStrips - 1,
+                                 keepGoing};
         if (strip.startRow < strip.endRow && !interpolate(strip)) healthy = false;
     });
     return healthy;

@@ -92,7 +92,8 @@ private:
         Stretched result;
         for (int c = 0; c < kColours; ++c) {
             const double entry = m_localTone[whiteLevel * kCurveLevels + (input[c] >> (Layout::kBits - 8))];
-            result.values[c] = (Layout::kBits == 8 ? entry : entry * input[c]) * blackFactor + (1 - blackFactor) * kWhite;
+            result.values[c] =
+                (Layout::kBits == 8 ? entry : entry * input[c]) * blackFactor + (1 - blackFactor) * kWhite;
         }
         return result;
     }
@@ -109,7 +110,9 @@ private:
             Stretched result{{}, luminance * factor};
             for (int c = 0; c < kColours; ++c) {
                 const double scaled = input[c] * factor;
-                result.values[c] = mixed ? (scaled - input[c]) * m_mix + input[c] + (result.luminance - luminance) * (1 - m_mix) : scaled;
+                result.values[c] =
+                    mixed ? (scaled - input[c]) * m_mix + input[c] + (result.luminance - luminance) * (1 - m_mix)
+                          : scaled;
             }
             SubtractBlack(result, offset, offsetScale);
             return result;
@@ -159,8 +162,8 @@ private:
 };
 
 template <class Layout>
-CDIBPtr StretchRows(const CDIB& src, const LocalLevels& levels, const CLocalContrastEnhancementParams& params, RECT rect,
-                    LevelCounts* counts, Progress progress) {
+CDIBPtr StretchRows(const CDIB& src, const LocalLevels& levels, const CLocalContrastEnhancementParams& params,
+                    RECT rect, LevelCounts* counts, Progress progress) {
     const CDIBPtr output = CreateDIB(RectWidth(rect), RectHeight(rect), Layout::kFormat);
     if (!output) return {};
     if (!Layout::kIsGray && Layout::kBits == 8) counts = nullptr;  // 8-bit colour is not counted.
@@ -188,8 +191,8 @@ CDIBPtr StretchRows(const CDIB& src, const LocalLevels& levels, const CLocalCont
 
 }  // namespace
 
-CDIBPtr ApplyLevels(const CDIB& src, const LocalLevels& levels, const CLocalContrastEnhancementParams& params, RECT rect,
-                    LevelCounts* counts, Progress progress) {
+CDIBPtr ApplyLevels(const CDIB& src, const LocalLevels& levels, const CLocalContrastEnhancementParams& params,
+                    RECT rect, LevelCounts* counts, Progress progress) {
     if (params.whiteCurve.size() < kCurveLevels || params.blackCurve.size() < kCurveLevels) return {};
     return WithAnyLayout(src.GetFormat(), [&]<class Layout>(Layout) {
         return StretchRows<Layout>(src, levels, params, rect, counts, progress);

@@ -37,7 +37,9 @@ public:
         m_reciprocal = 1.0 / count;
     }
 
-    BYTE Mean(int sum) const { return static_cast<BYTE>(std::min(static_cast<int>((sum + m_offset) * m_reciprocal), 255)); }
+    BYTE Mean(int sum) const {
+        return static_cast<BYTE>(std::min(static_cast<int>((sum + m_offset) * m_reciprocal), 255));
+    }
 
     int begin;
     int end;
@@ -61,7 +63,8 @@ void BoxAverageColumns(ConstPlane input, int halfWidth, int left, int count, Pla
     int end = 0;
     for (int y = 0; y < input.Height(); ++y) {
         const BoxWindow window(y, halfWidth, input.Height());
-        for (; end < window.end; ++end) std::transform(&sums[0], &sums[0] + count, input.Pixel(left, end), &sums[0], std::plus());
+        for (; end < window.end; ++end)
+            std::transform(&sums[0], &sums[0] + count, input.Pixel(left, end), &sums[0], std::plus());
         for (; begin < window.begin; ++begin) {
             std::transform(&sums[0], &sums[0] + count, input.Pixel(left, begin), &sums[0], std::minus());
         }
@@ -104,8 +107,8 @@ CDIBPtr RunStep(const CDIB& input, int boxHalfWidth, Progress progress, FilterBa
     const CDIBPtr output = CDIBFactory::GetGrayDIB(input.GetWidth(), input.GetHeight());
     const CDIBPtr box = output ? BoxAverage(ConstPlane(input), boxHalfWidth, Plane(*output)) : CDIBPtr();
     const bool done = box && ParallelBands(input.GetHeight(), progress, [&](int begin, int end) {
-        filterBand(ConstPlane(input), ConstPlane(*box), Plane(*output), begin, end);
-    });
+                          filterBand(ConstPlane(input), ConstPlane(*box), Plane(*output), begin, end);
+                      });
     return done ? output : CDIBPtr();
 }
 
@@ -145,7 +148,9 @@ std::optional<RangeWeights> ReadRangeWeights(LevelsWeightMode mode) {
         case LevelsWeightMode::SMCM: {
             const double base = TuningValue{L"SMCM", L"100000e", 271828, 100000}.Read() * 1e-5;
             const double width = TuningValue{L"SMCM", L"T", 35, 1}.Read();
-            return RangeWeights(L"SMCM", [&](int distance) { return kUnitWeight * std::pow(base, -distance * distance / (width * width)); });
+            return RangeWeights(L"SMCM", [&](int distance) {
+                return kUnitWeight * std::pow(base, -distance * distance / (width * width));
+            });
         }
         default:
             return std::nullopt;
@@ -164,7 +169,8 @@ public:
 
     void Add(std::span<const BYTE> neighbours) {
         const unsigned* weightOf = m_weights.byDifference.data() + RangeWeights::kLargestDifference;
-        for (std::size_t x = 0; x < neighbours.size(); ++x) m_totals[x] += weightOf[neighbours[x] - m_input[x]] * Both(neighbours[x]);
+        for (std::size_t x = 0; x < neighbours.size(); ++x)
+            m_totals[x] += weightOf[neighbours[x] - m_input[x]] * Both(neighbours[x]);
     }
 
     void Finish(std::span<BYTE> output) const {
@@ -187,25 +193,27 @@ private:
 
 CDIBPtr LevelsMedianStep(const CDIB& input, int radius, Progress progress) {
     const int reach = radius - radius / 2;
-    return RunStep(input, radius / 2, progress, [&](ConstPlane values, ConstPlane box, Plane output, int begin, int end) {
-        constexpr POINT kLines[] = {{0, 1}, {1, 0}, {1, 1}, {-1, 1}};
-        std::vector<std::vector<BYTE>> medians(std::size(kLines), std::vector<BYTE>(values.Width()));
-        std::vector<BYTE> opposite(values.Width());
-        const auto limit = [](std::vector<BYTE>& first, const std::vector<BYTE>& second, const BYTE* value) {
-            std::ranges::transform(first, second, first.begin(), [&](BYTE a, BYTE b) { return Between(a, b, *value++); });
-        };
-        for (int y = begin; y < end; ++y) {
-            for (std::size_t line = 0; line < medians.size(); ++line) {
-                ShiftedRow(box, y, kLines[line].x * reach, kLines[line].y * reach, medians[line]);
-                ShiftedRow(box, y, -kLines[line].x * reach, -kLines[line].y * reach, opposite);
-                limit(medians[line], opposite, values.Row(y));
+    return RunStep(
+        input, radius / 2, progress, [&](ConstPlane values, ConstPlane box, Plane output, int begin, int end) {
+            constexpr POINT kLines[] = {{0, 1}, {1, 0}, {1, 1}, {-1, 1}};
+            std::vector<std::vector<BYTE>> medians(std::size(kLines), std::vector<BYTE>(values.Width()));
+            std::vector<BYTE> opposite(values.Width());
+            const auto limit = [](std::vector<BYTE>& first, const std::vector<BYTE>& second, const BYTE* value) {
+                std::ranges::transform(first, second, first.begin(),
+                                       [&](BYTE a, BYTE b) { return Between(a, b, *value++); });
+            };
+            for (int y = begin; y < end; ++y) {
+                for (std::size_t line = 0; line < medians.size(); ++line) {
+                    ShiftedRow(box, y, kLines[line].x * reach, kLines[line].y * reach, medians[line]);
+                    ShiftedRow(box, y, -kLines[line].x * reach, -kLines[line].y * reach, opposite);
+                    limit(medians[line], opposite, values.Row(y));
+                }
+                limit(medians[0], medians[1], values.Row(y));
+                limit(medians[2], medians[3], values.Row(y));
+                limit(medians[0], medians[2], values.Row(y));
+                std::ranges::copy(medians[0], output.Row(y));
             }
-            limit(medians[0], medians[1], values.Row(y));
-            limit(medians[2], medians[3], values.Row(y));
-            limit(medians[0], medians[2], values.Row(y));
-            std::ranges::copy(medians[0], output.Row(y));
-        }
-    });
+        });
 }
 
 CDIBPtr LevelsWeightedStep(const CDIB& input, int radius, LevelsWeightMode mode, Progress progress) {
@@ -214,20 +222,21 @@ CDIBPtr LevelsWeightedStep(const CDIB& input, int radius, LevelsWeightMode mode,
     const int boxHalfWidth = radius / kBoxDivisor.Read();
     const int reach = radius - boxHalfWidth;
     const int step = std::max((2 * reach + 1) / kSamplingDivisor.Read(), 1);
-    return RunStep(input, boxHalfWidth, progress, [&](ConstPlane values, ConstPlane box, Plane output, int begin, int end) {
-        WeightedRow mean(*weights, values.Width());
-        std::vector<BYTE> neighbours(values.Width());
-        for (int y = begin; y < end; ++y) {
-            mean.Begin(values[y]);
-            for (int dy = -reach; dy <= reach; dy += step) {
-                for (int dx = -reach; dx <= reach; dx += step) {
-                    ShiftedRow(box, y, dx, dy, neighbours);
-                    mean.Add(neighbours);
-                }
-            }
-            mean.Finish(output[y]);
-        }
-    });
+    return RunStep(input, boxHalfWidth, progress,
+                   [&](ConstPlane values, ConstPlane box, Plane output, int begin, int end) {
+                       WeightedRow mean(*weights, values.Width());
+                       std::vector<BYTE> neighbours(values.Width());
+                       for (int y = begin; y < end; ++y) {
+                           mean.Begin(values[y]);
+                           for (int dy = -reach; dy <= reach; dy += step) {
+                               for (int dx = -reach; dx <= reach; dx += step) {
+                                   ShiftedRow(box, y, dx, dy, neighbours);
+                                   mean.Add(neighbours);
+                               }
+                           }
+                           mean.Finish(output[y]);
+                       }
+                   });
 }
 
 }  // namespace ovk

@@ -59,7 +59,8 @@ std::vector<std::uint64_t> ClipMasses(std::span<const std::uint32_t> histogram, 
 }
 
 template <class Threshold>
-std::uint64_t ClipMass(std::span<const std::uint64_t> masses, const GainCurve& curve, double amplitude, Threshold threshold) {
+std::uint64_t ClipMass(std::span<const std::uint64_t> masses, const GainCurve& curve, double amplitude,
+                       Threshold threshold) {
     std::uint64_t mass = 0;
     for (int level = 0; level < kCurveLevels && !masses.empty(); ++level) {
         const int value = threshold(ScaledGain(curve[level], amplitude));
@@ -80,7 +81,9 @@ CLCELightCurve::CLCELightCurve() : m_tuning(ReadTuning()) {}
 void CLCELightCurve::BuildSimpleCurves(double shadows, double midtones, double highlights) {
     constexpr double kSigma = 50;
     const Gaussian zones[] = {{30, kSigma, true, false}, {90, kSigma}, {150, kSigma, false, true}};
-    const auto bySign = [](double slider, double raised, double lowered) { return slider * (slider > 0 ? raised : -lowered); };
+    const auto bySign = [](double slider, double raised, double lowered) {
+        return slider * (slider > 0 ? raised : -lowered);
+    };
     const double brightening[] = {bySign(shadows, 5, 0.05), bySign(midtones, 3, 0.25), bySign(highlights, 2, 0.25)};
     const double darkening[] = {bySign(shadows, 0, 0.1), bySign(midtones, 0.1, 0.5), bySign(highlights, 0.1, 1)};
 
@@ -106,7 +109,8 @@ void CLCELightCurve::BuildEqualiserCurves(std::span<const double> brightening, s
     }
 }
 
-void CLCELightCurve::SetHistograms(std::span<const std::uint32_t> brightening, std::span<const std::uint32_t> darkening) {
+void CLCELightCurve::SetHistograms(std::span<const std::uint32_t> brightening,
+                                   std::span<const std::uint32_t> darkening) {
     const auto load = [&](std::span<const std::uint32_t> histogram, std::vector<std::uint64_t>& masses, bool fromTop) {
         if (histogram.size() != kJointHistogramSize) return;
         masses = ClipMasses(histogram, fromTop);
@@ -120,7 +124,8 @@ std::uint64_t CLCELightCurve::BrightenClipMass(const GainCurve& curve, double am
     return ClipMass(m_brightenMass, curve, amplitude, [&](double gain) {
         constexpr double kInverseLog50 = 0.25562221863533147;
         if (!m_perceptual) return platform::SaturateCeil(257.5 / gain);
-        return platform::SaturateRound(255 * std::cbrt(std::log(1 + 54.00430622663161 / (gain * gain * gain)) * kInverseLog50));
+        return platform::SaturateRound(
+            255 * std::cbrt(std::log(1 + 54.00430622663161 / (gain * gain * gain)) * kInverseLog50));
     });
 }
 
@@ -129,7 +134,8 @@ std::uint64_t CLCELightCurve::DarkenClipMass(const GainCurve& curve, double ampl
 }
 
 double CLCELightCurve::FindAutoAmplitude(const GainCurve& curve, double fraction, bool darken) const {
-    const auto target = std::max<std::uint64_t>(platform::SaturateRound<std::uint64_t>(static_cast<double>(m_total) * fraction), 1);
+    const auto target =
+        std::max<std::uint64_t>(platform::SaturateRound<std::uint64_t>(static_cast<double>(m_total) * fraction), 1);
     const double largest = std::ranges::max(curve);
     const double tolerance = largest > 0 ? 1.0 / kLastLevel / largest : HUGE_VAL;
     constexpr double kUnknown = -1;
@@ -192,7 +198,8 @@ bool CLCELightCurve::BuildAutoDarkenCurve(double spread, double sigma, double am
 GainCurve CLCELightCurve::ScaleCurve(const GainCurve& curve, double amount, double maxFactor) {
     const double limit = maxFactor >= 1 ? maxFactor : HUGE_VAL;
     GainCurve scaled;
-    std::ranges::transform(curve, scaled.begin(), [&](double gain) { return std::min(ScaledGain(gain, amount), limit); });
+    std::ranges::transform(curve, scaled.begin(),
+                           [&](double gain) { return std::min(ScaledGain(gain, amount), limit); });
     return scaled;
 }
 

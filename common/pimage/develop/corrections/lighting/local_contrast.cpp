@@ -25,7 +25,8 @@ ClippingType ReadClippingType(std::wstring_view key, ClippingType fallback) {
     return static_cast<ClippingType>(TuningValue{L"LocalLevels", key, static_cast<int>(fallback), 0, 3}.Read());
 }
 
-void CountPixel(std::uint32_t* row, ClippingType type, const std::array<int, 3>& rgb, int extreme, int oppositeExtreme) {
+void CountPixel(std::uint32_t* row, ClippingType type, const std::array<int, 3>& rgb, int extreme,
+                int oppositeExtreme) {
     switch (type) {
         case ClippingType::Extreme:
             ++row[extreme];
@@ -57,8 +58,8 @@ void StretchToFullRange(Plane plane) {
 }  // namespace
 
 CLocalContrastEnhancement::CLocalContrastEnhancement()
-    : ImageFilter({.formats = {PixelFormat::BGR24, PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::BGR24, PixelFormat::BGRA32,
-                    PixelFormat::RGBA64}}) {}
+    : ImageFilter({.formats = {PixelFormat::BGR24, PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::BGR24,
+                               PixelFormat::BGRA32, PixelFormat::RGBA64}}) {}
 
 bool CLocalContrastEnhancement::EnableCache(bool enable) {
     if (!enable) ClearCache();
@@ -85,7 +86,9 @@ CDIBPtr CLocalContrastEnhancement::Filter(const CDIBPtr& src, CLocalContrastEnha
     const auto view = static_cast<DebugView>(TuningValue{L"LocalLevels", L"Debug", 0}.Read());
     if (view != DebugView::None) {
         BuildLevels(src, request, params.normalizeLevels, progress);
-        CDIBPtr shown = view == DebugView::BlackLevels ? m_blackLevels : view == DebugView::WhiteLevels ? m_whiteLevels : CDIBPtr();
+        CDIBPtr shown = view == DebugView::BlackLevels   ? m_blackLevels
+                        : view == DebugView::WhiteLevels ? m_whiteLevels
+                                                         : CDIBPtr();
         ClearCache();
         return shown;
     }
@@ -142,10 +145,13 @@ bool CLocalContrastEnhancement::CollectClippingStatistics(const CDIBPtr& src) {
         for (int y = 0; y < rows.Height(); ++y) {
             for (int x = 0; x < rows.Width(); ++x) {
                 const auto* pixel = rows.Pixel(x, y);
-                const std::array<int, 3> rgb{pixel[Layout::kRed] >> kShift, pixel[Layout::kGreen] >> kShift, pixel[Layout::kBlue] >> kShift};
+                const std::array<int, 3> rgb{pixel[Layout::kRed] >> kShift, pixel[Layout::kGreen] >> kShift,
+                                             pixel[Layout::kBlue] >> kShift};
                 const auto [least, most] = std::ranges::minmax(rgb);
-                CountPixel(&m_blackClipHistogram[m_blackLevels->GetRow(y)[x] * kCurveLevels], blackType, rgb, least, most);
-                CountPixel(&m_whiteClipHistogram[m_whiteLevels->GetRow(y)[x] * kCurveLevels], whiteType, rgb, most, least);
+                CountPixel(&m_blackClipHistogram[m_blackLevels->GetRow(y)[x] * kCurveLevels], blackType, rgb, least,
+                           most);
+                CountPixel(&m_whiteClipHistogram[m_whiteLevels->GetRow(y)[x] * kCurveLevels], whiteType, rgb, most,
+                           least);
                 ++m_lumaHistogram[Luminance(rgb[0], rgb[1], rgb[2])];
             }
         }

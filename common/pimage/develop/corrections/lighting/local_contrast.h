@@ -30,7 +30,8 @@ struct CLocalContrastEnhancementParams : FilterParams<CLocalContrastEnhancementP
 
     auto Compared() const {
         return std::tie(whiteCurve, blackCurve, whiteRadius, blackRadius, channelMix, logCurve, sCurve, toneTableMode,
-                        levelsSource, scaleBlackByWhite, weightMode, brighten, contrast, markClipping, rect, normalizeLevels);
+                        levelsSource, scaleBlackByWhite, weightMode, brighten, contrast, markClipping, rect,
+                        normalizeLevels);
     }
 };
 
@@ -77,7 +78,7 @@ private:
 };
 
 // The rectangle `rect` of `src`, stretched between the levels. If given, `counts` receives the output's histogram.
-CDIBPtr ApplyLevels(const CDIB& src, const LocalLevels& levels, const CLocalContrastEnhancementParams& params, RECT rect,
-                    LevelCounts* counts, Progress progress);
+CDIBPtr ApplyLevels(const CDIB& src, const LocalLevels& levels, const CLocalContrastEnhancementParams& params,
+                    RECT rect, LevelCounts* counts, Progress progress);
 
 }  // namespace ovk

@@ -26,7 +26,8 @@ std::vector<int> RadiusList(int radius, LevelsWeightMode mode) {
     const int divisor = median ? kMedianRadiusDivisor : kRadiusDivisor.Read();
     const int least = median ? kMedianLeastRadius : kLeastRadius.Read();
     std::vector<int> radii{std::clamp(radius, 0, kLargestRadius)};
-    while (radii.size() < kMostSteps && (radii.back() + 1) / divisor >= least) radii.push_back((radii.back() + 1) / divisor);
+    while (radii.size() < kMostSteps && (radii.back() + 1) / divisor >= least)
+        radii.push_back((radii.back() + 1) / divisor);
     std::ranges::reverse(radii);
     return radii;
 }
@@ -36,7 +37,8 @@ int GreyOf(const typename Layout::Sample* pixel, GreyKind kind) {
     const unsigned red = pixel[Layout::kRed];
     const unsigned green = pixel[Layout::kGreen];
     const unsigned blue = pixel[Layout::kBlue];
-    if (Layout::kIsGray || kind == GreyKind::Maximum) return std::max(std::max(red, green), blue) >> (Layout::kBits - 8);
+    if (Layout::kIsGray || kind == GreyKind::Maximum)
+        return std::max(std::max(red, green), blue) >> (Layout::kBits - 8);
     if (kind == GreyKind::Minimum) return std::min(std::min(red, green), blue) >> (Layout::kBits - 8);
     const unsigned weighted = 299 * red + 587 * green + 114 * blue;
     return Layout::kBits == 8 ? (weighted + 500) / 1000 : weighted / 256000;
@@ -46,15 +48,15 @@ CDIBPtr GetGray8Plane(const CDIBPtr& src, GreyKind kind, Progress progress) {
     if (src->GetBitCount() == 8) return src;
     const CDIBPtr plane = CDIBFactory::GetGrayDIB(src->GetWidth(), src->GetHeight());
     const bool done = plane && WithAnyLayout(src->GetFormat(), [&]<class Layout>(Layout) {
-        const ConstRows<Layout> rows(*src);
-        return ParallelRows(rows.Height(), progress, [&](int y) {
-            const auto* pixel = rows.Row(y);
-            for (BYTE& grey : Rows<layout::Gray8>(*plane)[y]) {
-                grey = static_cast<BYTE>(GreyOf<Layout>(pixel, kind));
-                pixel += Layout::kChannels;
-            }
-        });
-    });
+                          const ConstRows<Layout> rows(*src);
+                          return ParallelRows(rows.Height(), progress, [&](int y) {
+                              const auto* pixel = rows.Row(y);
+                              for (BYTE& grey : Rows<layout::Gray8>(*plane)[y]) {
+                                  grey = static_cast<BYTE>(GreyOf<Layout>(pixel, kind));
+                                  pixel += Layout::kChannels;
+                              }
+                          });
+                      });
     return done ? plane : CDIBPtr();
 }
 
@@ -90,7 +92,8 @@ LocalLevels ComputeLocalLevels(const CDIBPtr& src, const LocalLevelsRequest& req
     const bool twoPlanes = src->GetBitCount() >= 24 && request.source == LevelsSource::MinimumAndMaximum;
     const bool twoRuns = twoPlanes || request.blackRadius != request.whiteRadius;
     const std::vector<int> blackRadii = RadiusList(request.blackRadius, request.weightMode);
-    const std::vector<int> whiteRadii = twoRuns ? RadiusList(request.whiteRadius, request.weightMode) : std::vector<int>();
+    const std::vector<int> whiteRadii =
+        twoRuns ? RadiusList(request.whiteRadius, request.weightMode) : std::vector<int>();
     Stages stages(progress, blackRadii.size() + whiteRadii.size() + (twoPlanes ? 2 : 1));
 
     const GreyKind whiteKind = request.source == LevelsSource::Luminance ? GreyKind::Luminance : GreyKind::Maximum;
@@ -98,7 +101,8 @@ LocalLevels ComputeLocalLevels(const CDIBPtr& src, const LocalLevelsRequest& req
     LocalLevels levels{RunSteps(grey, blackRadii, request.weightMode, stages)};
     if (!levels.black) return {};
     if (twoPlanes) grey = GetGray8Plane(src, whiteKind, stages.Next());
-    levels.white = twoRuns ? RunSteps(grey, whiteRadii, request.weightMode, stages) : CDIBFactory::CloneDIB(levels.black);
+    levels.white =
+        twoRuns ? RunSteps(grey, whiteRadii, request.weightMode, stages) : CDIBFactory::CloneDIB(levels.black);
     return levels ? levels : LocalLevels{};
 }
 

@@ -15,7 +15,8 @@ std::vector<float> BuildLocalToneTable(const GainCurve& curve, bool asGain) {
 
     std::array<float, kCurveLevels> linear;
     for (int value = 0; value < kCurveLevels; ++value) {
-        linear[value] = (std::pow(50.0f, static_cast<float>(value * value * value) * kInverseCubeOf255) - 1) * (1.0f / 49);
+        linear[value] =
+            (std::pow(50.0f, static_cast<float>(value * value * value) * kInverseCubeOf255) - 1) * (1.0f / 49);
     }
     std::vector<float> table(kCurveLevels * kCurveLevels);
     ParallelRows(kCurveLevels, [&](int level) {

@@ -5,7 +5,6 @@
 
 #include "common/pimage/develop/settings/tuning_file.h"
 
-
 namespace ovk {
 
 // An integer that the tuning file may override.

@@ -13,11 +13,15 @@ namespace ovk {
 namespace {
 
 TEST(CIECAM02, AgreesWithLittleCmsAndRoundTrips) {
-    for (const auto surround : {CIECAM02Surround::Average, CIECAM02Surround::Dim, CIECAM02Surround::Dark, CIECAM02Surround::CutSheet}) {
+    for (const auto surround :
+         {CIECAM02Surround::Average, CIECAM02Surround::Dim, CIECAM02Surround::Dark, CIECAM02Surround::CutSheet}) {
         const CIECAM02Model model = CIECAM02Init({95.047, 100, 108.883, 20, 4, surround, 0.9});
-        const cmsViewingConditions conditions{{95.047, 100, 108.883}, 20, 4, static_cast<cmsUInt32Number>(surround), 0.9};
-        const std::unique_ptr<void, decltype(&cmsCIECAM02Done)> reference(cmsCIECAM02Init(nullptr, &conditions), cmsCIECAM02Done);
-        for (const cmsCIEXYZ colour : {cmsCIEXYZ{41.2, 21.3, 1.9}, {35.8, 71.5, 11.9}, {18.1, 7.2, 95}, {0.5, 0.4, 0.6}, {40, 50, 60}}) {
+        const cmsViewingConditions conditions{
+            {95.047, 100, 108.883}, 20, 4, static_cast<cmsUInt32Number>(surround), 0.9};
+        const std::unique_ptr<void, decltype(&cmsCIECAM02Done)> reference(cmsCIECAM02Init(nullptr, &conditions),
+                                                                          cmsCIECAM02Done);
+        for (const cmsCIEXYZ colour :
+             {cmsCIEXYZ{41.2, 21.3, 1.9}, {35.8, 71.5, 11.9}, {18.1, 7.2, 95}, {0.5, 0.4, 0.6}, {40, 50, 60}}) {
             cmsJCh expected;
             cmsCIECAM02Forward(reference.get(), &colour, &expected);
             const CIECAM02Correlates got = CIECAM02Forward(model, Triple<double>{colour.X, colour.Y, colour.Z});
@@ -35,7 +39,8 @@ TEST(CIECAM02, MatchesThePublishedWorkedExample) {
     const CIECAM02Sample sample = CIECAM02ForwardHue(model, {19.31, 23.93, 10.14});
     const CIECAM02Correlates got = CIECAM02Forward(model, sample);
     EXPECT_THAT((std::array{got.J, got.C, got.h, got.Q, got.M, got.s, sample.H}),
-                testing::Pointwise(testing::DoubleNear(0.01), {48.0314, 38.7789, 191.0452, 183.124, 38.7789, 46.0177, 240.8885}));
+                testing::Pointwise(testing::DoubleNear(0.01),
+                                   {48.0314, 38.7789, 191.0452, 183.124, 38.7789, 46.0177, 240.8885}));
 
     const CIECAM02Correlates black = CIECAM02Forward(model, Triple<double>{});
     EXPECT_EQ(black.s, 0);
@@ -47,8 +52,9 @@ TEST(ContrastCurve, PassesThroughItsNodes) {
         int amount;
         POINT shadow;
         POINT highlight;
-    } cases[] = {{-100, {1, -8}, {32, 62}},  {-50, {24, 12}, {112, 162}}, {-20, {48, 24}, {160, 222}}, {-1, {64, 32}, {192, 224}},
-                 {32, {96, 33}, {208, 216}}, {50, {114, 42}, {217, 212}}, {100, {164, 67}, {242, 199}}};
+    } cases[] = {{-100, {1, -8}, {32, 62}},   {-50, {24, 12}, {112, 162}}, {-20, {48, 24}, {160, 222}},
+                 {-1, {64, 32}, {192, 224}},  {32, {96, 33}, {208, 216}},  {50, {114, 42}, {217, 212}},
+                 {100, {164, 67}, {242, 199}}};
     for (const auto& [amount, shadow, highlight] : cases) {
         const ContrastCurve curve = BuildContrastCurve(amount);
         EXPECT_EQ(curve[0], 0);
@@ -124,7 +130,8 @@ TEST(ColorTemperature, RunsFromRedThroughWhiteToBlue) {
     const CColorTemperature xyz({{1, 0}, {0, 1}, {0, 0}, {1 / 3.0, 1 / 3.0}, CColorTemperature::kGammaNone});
     EXPECT_EQ(xyz.ToRGB(2856), RGB(255, 232, 82));
 
-    for (const auto& [slider, kelvin] : {std::pair{-999, 1850}, {-90, 2100}, {0, 4990}, {80, 9300}, {90, 19475}, {100, 50000}}) {
+    for (const auto& [slider, kelvin] :
+         {std::pair{-999, 1850}, {-90, 2100}, {0, 4990}, {80, 9300}, {90, 19475}, {100, 50000}}) {
         EXPECT_EQ(SliderToColorTemperature(slider), kelvin);
     }
 }

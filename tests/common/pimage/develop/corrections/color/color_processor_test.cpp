@@ -15,7 +15,8 @@ using Rgb = Triple<int>;
 
 constexpr Rgb kGreen{70, 150, 90};
 
-Params With(AdvancedColorMode mode, const std::function<void(Params&)>& change = [](Params&) {}) {
+Params With(
+    AdvancedColorMode mode, const std::function<void(Params&)>& change = [](Params&) {}) {
     Params params;
     params.Mode = mode;
     change(params);
@@ -71,7 +72,8 @@ TEST(ColorProcessor, EachControlMovesAColourItsOwnWayAtBothDepths) {
     };
     for (const auto& [params, measure, direction] : cases) {
         const Rgb changed = Processed(params, kGreen);
-        EXPECT_GT(direction * (measure(changed) - measure(Processed(With(params.Mode), kGreen))), 8) << &params - &cases[0].params;
+        EXPECT_GT(direction * (measure(changed) - measure(Processed(With(params.Mode), kGreen))), 8)
+            << &params - &cases[0].params;
         const Rgb deep = Processed(params, Map(kGreen, [](int sample) { return sample * 257; }), true);
         EXPECT_THAT(Map(deep, [](int sample) { return sample / 257; }), Near(changed, 2));
     }
@@ -99,7 +101,8 @@ TEST(ColorProcessor, TheTableAgreesWithTheExactModelAtItsNodes) {
         EXPECT_THAT(ProcessedLocally(local, rgb, {30, -20}), Near(ProcessedLocally(vivid, rgb, {}), 2));
         EXPECT_EQ(ProcessedLocally(local, rgb, {}), rgb);
 
-        const std::uint16_t inputs[] = {0, static_cast<WORD>(rgb[0]), static_cast<WORD>(rgb[1]), static_cast<WORD>(rgb[2])};
+        const std::uint16_t inputs[] = {0, static_cast<WORD>(rgb[0]), static_cast<WORD>(rgb[1]),
+                                        static_cast<WORD>(rgb[2])};
         Triple<WORD> drained;
         local.GetLocalTable()->Interpolate(inputs, drained.data());
         EXPECT_THAT(drained, Near(ProcessedLocally(global, rgb, {}), 0));

@@ -54,7 +54,8 @@ CDIBPtr Opaque(CDIBPtr image) {
 CDIBPtr RoundTrip(const CDIBPtr& picture, const Path& path) {
     const CDIBPtr mosaic = MosaicOf(picture, path.pattern);
     if (path.stripMedianPasses >= 0) {
-        return StripDemosaic({MosaicRows(*mosaic), path.pattern, path.stripMedianPasses}, {}) ? Opaque(mosaic) : CDIBPtr();
+        return StripDemosaic({MosaicRows(*mosaic), path.pattern, path.stripMedianPasses}, {}) ? Opaque(mosaic)
+                                                                                              : CDIBPtr();
     }
     CDemosaikParams params = ParamsFor(path);
     return Opaque(CDemosaik().Run(mosaic, params));
@@ -65,7 +66,8 @@ class Demosaic : public testing::TestWithParam<Path> {};
 TEST_P(Demosaic, ReproducesAFlatColourAtAwkwardSizes) {
     const platform::ScopedProcessorCount processors(4);
     for (const SIZE size : {SIZE{7, 5}, {41, 33}, {45, 64}, {40, 161}, {290, 290}}) {
-        const CDIBPtr flat = FlatImage(size.cx, size.cy, kFormat, {20000 / 65535.0, 40000 / 65535.0, 9000 / 65535.0, 1});
+        const CDIBPtr flat =
+            FlatImage(size.cx, size.cy, kFormat, {20000 / 65535.0, 40000 / 65535.0, 9000 / 65535.0, 1});
         const CDIBPtr result = RoundTrip(flat, GetParam());
         EXPECT_LE(MaxDifference(result, flat), 2) << size.cx << " x " << size.cy;
     }
@@ -93,7 +95,9 @@ TEST_P(Demosaic, GivesTheSameSamplesOnAnyNumberOfThreads) {
 INSTANTIATE_TEST_SUITE_P(Paths, Demosaic, testing::ValuesIn(kPaths), [](const auto& test) { return test.param.name; });
 
 TEST(DemosaicFilter, FollowsAnEdgeInsteadOfAveragingAcrossIt) {
-    const CDIBPtr edge = PaintImage(40, 40, kFormat, [](int x, int) { return x < 21 ? UnitColor{.2, .2, .2, 1} : UnitColor{.8, .8, .8, 1}; });
+    const CDIBPtr edge = PaintImage(40, 40, kFormat, [](int x, int) {
+        return x < 21 ? UnitColor{.2, .2, .2, 1} : UnitColor{.8, .8, .8, 1};
+    });
     const CDIBPtr mosaic = MosaicOf(edge, kRGGB);
     CDemosaikParams params;
     params.cfaPattern = kRGGB;

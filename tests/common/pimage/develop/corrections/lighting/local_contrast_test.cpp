@@ -84,16 +84,20 @@ TEST(LevelSteps, EqualDirectSums) {
             for (int dy = -reach; dy <= reach; dy += std::max(reach, 1)) {
                 for (int dx = -reach; dx <= reach; dx += std::max(reach, 1)) {
                     const int other = At(box, x + dx, y + dy);
-                    const auto weight = static_cast<int>(4096 * std::pow(std::abs(other - value) / 120.0 + 1, -600000 * 1e-5));
+                    const auto weight =
+                        static_cast<int>(4096 * std::pow(std::abs(other - value) / 120.0 + 1, -600000 * 1e-5));
                     weights += weight;
                     sum += weight * other;
                 }
             }
             ASSERT_EQ(At(weighted, x, y), (weights / 2 + sum) / weights) << radius;
 
-            const auto middle = [&](int a, int b) { return a + b + value - std::min({a, b, value}) - std::max({a, b, value}); };
+            const auto middle = [&](int a, int b) {
+                return a + b + value - std::min({a, b, value}) - std::max({a, b, value});
+            };
             const auto line = [&](int dx, int dy) { return middle(At(box, x - dx, y - dy), At(box, x + dx, y + dy)); };
-            ASSERT_EQ(At(median, x, y), middle(middle(line(0, reach), line(reach, 0)), middle(line(reach, reach), line(reach, -reach))));
+            ASSERT_EQ(At(median, x, y),
+                      middle(middle(line(0, reach), line(reach, 0)), middle(line(reach, reach), line(reach, -reach))));
         }
     }
 }
@@ -103,11 +107,13 @@ TEST(LocalLevels, ComeFromTheChosenChannels) {
         LevelsSource source;
         int black;
         int white;
-    } cases[] = {{LevelsSource::Luminance, 101, 101}, {LevelsSource::MinimumAndMaximum, 51, 204}, {LevelsSource::Maximum, 204, 204}};
+    } cases[] = {{LevelsSource::Luminance, 101, 101},
+                 {LevelsSource::MinimumAndMaximum, 51, 204},
+                 {LevelsSource::Maximum, 204, 204}};
     for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
         for (const auto& [source, black, white] : cases) {
-            const LocalLevels levels =
-                ComputeLocalLevels(FlatImage(9, 9, format, {0.8, 0.2, 0.34, 1}), {3, 30, source, LevelsWeightMode::Sigma}, {});
+            const LocalLevels levels = ComputeLocalLevels(FlatImage(9, 9, format, {0.8, 0.2, 0.34, 1}),
+                                                          {3, 30, source, LevelsWeightMode::Sigma}, {});
             EXPECT_EQ(At(levels.black, 4, 4), black);
             EXPECT_EQ(At(levels.white, 4, 4), white);
         }
@@ -182,7 +188,9 @@ TEST(LocalContrast, TheTuningFileShowsLevelsAndCannotBreakIt) {
     Params params = Curves(1, 1);
     params.weightMode = LevelsWeightMode::GIWO;
     const LocalLevels levels = ComputeLocalLevels(src, {5, 12}, {});
-    const TuningFile file("[LocalLevels]\nDebug=2\nIterDivFac=0\nMFac=0\nDFac=-1\n[GIWO]\nDivFac=0\n[LCE]\nMOGNumCurves=1\nMaxDarkeningFac=9");
+    const TuningFile file(
+        "[LocalLevels]\nDebug=2\nIterDivFac=0\nMFac=0\nDFac=-1\n[GIWO]\nDivFac=0\n[LCE]\nMOGNumCurves="
+        "1\nMaxDarkeningFac=9");
     EXPECT_TRUE(SameImage(Enhance(src, params), levels.white));
     EXPECT_EQ(CLCELightCurve().GetTuning().MOGNumCurves, 15);
     EXPECT_EQ(CLCELightCurve().GetTuning().MaxDarkeningFac, 9);
