@@ -1,0 +1,62 @@
+#pragma once
+
+#include <memory>
+
+#include "isobmff/box.h"
+
+namespace ISOBMFF {
+
+// The HEVC decoder configuration record of ISO/IEC 14496-15. Its values are taken as they are.
+class HVCC : public Box, public ovk::ImplObject<HVCC>, public DisplayableObjectContainer {
+public:
+    struct IMPL;
+    class Array;
+
+    HVCC() : Box("hvcC") {}
+
+    void ReadData(Parser& parser, BinaryStream& stream) override;
+    Properties GetDisplayableProperties() const override;
+    DisplayableObjects GetDisplayableObjects() const override;
+    void WriteDescription(std::ostream& out, std::size_t level) const override { WriteWithRecords(*this, out, level); }
+
+    std::vector<std::shared_ptr<Array>> GetArrays() const;
+    // The size in bytes of the length that precedes each NAL unit of the coded data, less one.
+    std::uint8_t GetLengthSizeMinusOne() const;
+};
+
+// The NAL units of one type, such as the sequence parameter sets.
+class HVCC::Array : public ovk::ImplObject<Array>, public DisplayableObject, public DisplayableObjectContainer {
+public:
+    struct IMPL;
+    class NALUnit;
+
+    Array() = default;
+    explicit Array(BinaryStream& stream);
+
+    Properties GetDisplayableProperties() const override;
+    std::string GetName() const override { return "Array"; }
+    DisplayableObjects GetDisplayableObjects() const override;
+    void WriteDescription(std::ostream& out, std::size_t level) const override { WriteWithRecords(*this, out, level); }
+
+    std::vector<std::shared_ptr<NALUnit>> GetNALUnits() const;
+};
+
+class HVCC::Array::NALUnit : public ovk::ImplObject<NALUnit>, public DisplayableObject {
+public:
+    struct IMPL;
+
+    NALUnit() = default;
+    explicit NALUnit(BinaryStream& stream);
+
+    Properties GetDisplayableProperties() const override;
+    std::string GetName() const override { return "NALUnit"; }
+
+    // Without the length field.
+    std::vector<std::uint8_t> GetData() const;
+};
+
+}  // namespace ISOBMFF
+
+extern template class ovk::ImplObject<ISOBMFF::HVCC>;
+extern template class ovk::ImplObject<ISOBMFF::HVCC::Array>;
+extern template class ovk::ImplObject<ISOBMFF::HVCC::Array::NALUnit>;

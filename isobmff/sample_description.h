@@ -1,0 +1,49 @@
+// How a track's samples are coded and where they are stored.
+#pragma once
+
+#include "isobmff/container.h"
+
+namespace ISOBMFF {
+
+// The sample entries.
+class STSD : public FullContainerBox<STSD> {
+public:
+    struct IMPL;
+
+    STSD() : FullContainerBox("stsd") {}
+
+    void ReadData(Parser& parser, BinaryStream& stream) override;
+};
+
+// The data entries.
+class DREF : public FullContainerBox<DREF> {
+public:
+    struct IMPL;
+
+    DREF() : FullContainerBox("dref") {}
+
+    void ReadData(Parser& parser, BinaryStream& stream) override;
+};
+
+// A data entry; its location is not read. Bit 0 of the flags means that the data is in this file.
+class URL : public FullBox, public ovk::ImplObject<URL> {
+public:
+    struct IMPL;
+
+    URL() : FullBox("url ") {}
+};
+
+// A data entry; its name and location are not read.
+class URN : public FullBox, public ovk::ImplObject<URN> {
+public:
+    struct IMPL;
+
+    URN() : FullBox("urn ") {}
+};
+
+}  // namespace ISOBMFF
+
+extern template class ovk::ImplObject<ISOBMFF::STSD>;
+extern template class ovk::ImplObject<ISOBMFF::DREF>;
+extern template class ovk::ImplObject<ISOBMFF::URL>;
+extern template class ovk::ImplObject<ISOBMFF::URN>;
