@@ -1,0 +1,127 @@
+#include <cmath>
+
+#include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
+#include "common/pimage/develop/corrections/tuning/vignette_shape.h"
+#include "common/pimage/filters/framework/gaussian_blur.h"
+#include "tests/support/filter_contract.h"
+
+namespace ovk::test {
+namespace {
+
+using enum PixelFormat;
+using Params = CDevelopTuningPartIIIParams;
+
+CDIBPtr Tune(const CDIBPtr& src, const std::function<void(Params&)>& change) {
+    Params params;
+    params.BlurRadius = 9;
+    change(params);
+    return CDevelopTuningPartIII().Run(src, params);
+}
+
+TEST(Tuning, ClarityAndSoftFocusFollowTheirFormulas) {
+    for (const PixelFormat format : {Gray8, Gray16, BGR24, RGBA64}) {
+        const CDIBPtr scene = SceneImage(50, 40, format);
+        CGaussianBlurParams blur;
+        blur.radius = 9;
+        const CDIBPtr blurred = CGaussianBlur().Run(scene, blur);
+        const double white = MaxSample(scene);
+        const auto expected = [&](const std::function<double(double value, double soft, double tone)>& formula) {
+            return PaintImage(50, 40, format, [&](int x, int y) {
+                const Rgba pixel = PixelAt(scene, x, y);
+                const double tone = (0.2126 * pixel[0] + 0.7152 * pixel[1] + 0.0722 * pixel[2]) / white;
+                UnitColor colour{0, 0, 0, 1};
+                for (int c = 0; c < 3; ++c)
+                    colour[c] = formula(pixel[c] / white, PixelAt(blurred, x, y)[c] / white, tone);
+                return colour;
+            });
+        };
+        EXPECT_TRUE(SameImage(Tune(scene, [](Params&) {}), scene));
+        EXPECT_LE(MaxDifference(Tune(scene, [](Params& p) { p.ClarityStrength = 0.8; }),
+                                expected([&](double value, double soft, double tone) {
+                                    const double midtone =
+                                        std::exp(-std::pow((IsGrayFormat(format) ? soft : tone) - 0.5, 2) / 0.045);
+                                    return value + std::sin(std::clamp(value - soft, -0.5, 0.5) * 3.14) * 0.2 * midtone;
+                                })),
+                  1);
+        const auto glow = [](Params& p) {
+            p.SoftFocusStrength = 0.9, p.SoftFocusBrightness = 0.3, p.SoftFocusContrast = 0.4;
+        };
+        EXPECT_LE(MaxDifference(Tune(scene, glow), expected([](double value, double soft, double tone) {
+                                    const double strength = 0.9 * std::exp(-2 * std::pow((tone - 0.5) / 0.9, 2));
+                                    value = std::lerp(value, soft, 0.3 * 0.75 * strength);
+                                    value = std::lerp(value, 1 - (1 - value) * (1 - soft), 0.3 * strength);
+                                    return std::lerp(value,
+                                                     soft < 0.5 ? 2 * value * soft : 1 - 2 * (1 - value) * (1 - soft),
+                                                     0.4 * strength);
+                                })),
+                  2);
+    }
+}
+
+TEST(Tuning, TheVignetteFollowsTheFullImageOrItsFrame) {
+    const CDIBPtr grey = FlatImage(120, 80, BGR24, {0.4, 0.4, 0.4, 1});
+    const auto vignette = [](Params& p) { p.VignetteStrength = -1, p.VignetteRadius = 0; };
+    const CDIBPtr whole = Tune(grey, vignette);
+    EXPECT_EQ(PixelAt(whole, 0, 0)[0], 0);
+    EXPECT_EQ(PixelAt(whole, 60, 40)[0], 102);
+
+    const RECT tile{70, 5, 115, 33};
+    EXPECT_TRUE(SameImage(Tune(Window(grey, tile),
+                               [&](Params& p) {
+                                   vignette(p), p.FullSize = {120, 80}, p.TileRect = tile;
+                               }),
+                          Window(whole, tile)));
+
+    const CDIBPtr framed = Tune(grey, [&](Params& p) {
+        vignette(p), p.VignetteStrength = 1, p.FrameRect = {60, 20, 900, 60};
+    });
+    EXPECT_EQ(PixelAt(framed, 60, 20)[0], 255);
+    EXPECT_EQ(PixelAt(framed, 59, 20)[0], 102);
+
+    EXPECT_NEAR(VignetteShape({120, 80}, 0.5, 0.5, 1).Distance(30, 0),
+                VignetteShape({120, 80}, 0.5, 0.5, 1).Distance(0, 30), 1e-12);
+    EXPECT_LT(VignetteShape({100, 100}, 1, 0, -1).Distance(45, 45), 0);
+    EXPECT_GT(VignetteShape({100, 100}, 0, 0, 0).Distance(30, 30), 0);
+}
+
+TEST(Tuning, AppliesTheMatrixAndShowsClipping) {
+    const CDIBPtr swapped = Tune(FlatImage(1, 1, RGBA64, {0.8, 0.5, 0.2, 1}), [](Params& p) {
+        p.ColorMatrix = dng_matrix(3, 3);
+        p.ColorMatrix[0][2] = p.ColorMatrix[1][1] = p.ColorMatrix[2][0] = 1;
+    });
+    EXPECT_LE(MaxDifference(swapped, FlatImage(1, 1, RGBA64, {0.2, 0.5, 0.8, 1})), 5);
+    EXPECT_EQ(PixelAt(Tune(FlatImage(1, 1, BGR24, {1, 1, 1, 1}), [](Params& p) { p.ShowClipping = true; }), 0, 0),
+              (Rgba{255, 0, 0, 255}));
+}
+
+TEST(Tuning, MasksOfAnySizePlaceLocalClarityAndTheOverlay) {
+    const CDIBPtr scene = SceneImage(60, 40, BGR24);
+    CDevelopParams recipe;
+    recipe.TuningGradients.Active = 1;
+    SelectiveAdjustment& adjustment = recipe.TuningGradients.Adjustments[3];
+    adjustment.Active = adjustment.Enabled = adjustment.MaskSelected = 1;
+    adjustment.Clarity = 50;
+    adjustment.Mask = PaintImage(20, 7, Gray8, [](int x, int) { return UnitColor{x < 10 ? 0.0 : 1.0}; });
+    const auto local = [&](Params& p) { p.Develop = &recipe, p.FullSize = {60, 40}; };
+    const RECT left{0, 0, 28, 40};
+    const RECT right{30, 0, 60, 40};
+
+    const CDIBPtr result = Tune(scene, local);
+    EXPECT_TRUE(SameImage(Window(result, left), Window(scene, left)));
+    EXPECT_TRUE(
+        SameImage(Window(result, right), Window(Tune(scene, [](Params& p) { p.ClarityStrength = 0.5; }), right)));
+
+    const CDIBPtr shown = Tune(CreateDIB(60, 40, BGR24), [&](Params& p) { local(p), p.ShowMask = true; });
+    EXPECT_EQ(PixelAt(shown, 59, 0), (Rgba{149, 0, 0, 255}));
+    EXPECT_EQ(PixelAt(shown, 0, 0), (Rgba{0, 0, 0, 255}));
+
+    adjustment.Mask = CreateDIB(60, 40, Gray1);
+    EXPECT_FALSE(Tune(scene, local));
+}
+
+TEST_FILTER_CONTRACT(Tuning, Case<CDevelopTuningPartIII>("Tuning", [](Params& params, SIZE) {
+                         params.ClarityStrength = params.SoftFocusStrength = params.VignetteStrength = 0.5;
+                     }));
+
+}  // namespace
+}  // namespace ovk::test
