@@ -1,0 +1,169 @@
+#include "common/pimage/filters/geometry/perspective_correction.h"
+
+#include <cmath>
+
+#include "common/pimage/filters/framework/filter_registry.h"
+#include "common/pimage/filters/geometry/warp_sampler.h"
+#include "common/pimage/image/homography.h"
+#include "common/pimage/image/parallel_rows.h"
+#include "platform/rect.h"
+
+namespace ovk {
+namespace {
+
+using Matrix = std::array<double, 9>;
+using Quad = std::span<const POINT, 4>;
+
+constexpr int kNameId = 8157;
+
+const FilterRegistration<CPerspectiveCorrection> registration(FilterType::PerspectiveCorrection);
+
+Homography HomographyOf(SIZE image, Quad quad) {
+    std::array<double, 4> x;
+    std::array<double, 4> y;
+    std::ranges::transform(quad, x.begin(), &POINT::x);
+    std::ranges::transform(quad, y.begin(), &POINT::y);
+    return {image, x, y};
+}
+
+SamplePosition Project(const Matrix& matrix, double x, double y) {
+    const double depth = matrix[6] * x + matrix[7] * y + matrix[8];
+    return {(matrix[0] * x + matrix[1] * y + matrix[2]) / depth, (matrix[3] * x + matrix[4] * y + matrix[5]) / depth};
+}
+
+POINT PointAt(double x, double y) {
+    return {platform::Saturate(x + 0.5), platform::Saturate(y + 0.5)};
+}
+
+// Whether the outline turns the same way at every corner.
+bool IsConvex(Quad quad) {
+    int turns = 0;
+    for (std::size_t i = 0; i < quad.size(); ++i) {
+        const POINT before = quad[i];
+        const POINT after = quad[(i + 2) % quad.size()];
+        const double x = quad[(i + 1) % quad.size()].x;
+        const double y = quad[(i + 1) % quad.size()].y;
+        const double cross = (x - before.x) * (after.y - y) - (y - before.y) * (after.x - x);
+        turns += (cross > 0.0) - (cross < 0.0);
+    }
+    return std::abs(turns) == std::ssize(quad);
+}
+
+// Removes the division's rounding error from a position that is meant to be whole, which truncation would turn
+// into a whole pixel.
+double SnapToPixel(double position) {
+    constexpr double kTolerance = 1e-8;
+    const double whole = std::rint(position);
+    return std::abs(position - whole) < kTolerance ? whole : position;
+}
+
+SIZE OutputSize(const CDIB& src, const CPerspectiveCorrectionParams& params) {
+    if (params.m_useOutputRect) return {RectWidth(params.m_outputRect), RectHeight(params.m_outputRect)};
+    return params.m_outputSize.cx != 0 && params.m_outputSize.cy != 0 ? params.m_outputSize : src.GetSize();
+}
+
+// Where the two bitmaps lie in the whole image.
+struct Frame {
+    double width;
+    double height;
+    double outputLeft;
+    double outputFromBottom;
+    double sourceLeft;
+    double sourceBottomFromTop;
+};
+
+Frame FrameOf(const CDIB& dst, const CDIB& src, const CPerspectiveCorrectionParams& params) {
+    const bool region = params.m_useOutputRect;
+    const RECT whole = region ? params.m_imageRect : RECT{0, 0, src.GetWidth(), src.GetHeight()};
+    const RECT held = region ? params.m_sourceRect : whole;
+    const RECT wanted = region ? params.m_outputRect : RECT{0, 0, dst.GetWidth(), dst.GetHeight()};
+    const double height = RectHeight(whole);
+    return {.width = static_cast<double>(RectWidth(whole)),
+            .height = height,
+            .outputLeft = static_cast<double>(wanted.left),
+            .outputFromBottom = height - wanted.bottom,
+            .sourceLeft = static_cast<double>(held.left),
+            .sourceBottomFromTop = static_cast<double>(held.bottom)};
+}
+
+template <class Layout>
+bool WarpRows(const CDIB& dst, const CDIB& src, const Matrix& inverse, const CPerspectiveCorrectionParams& params) {
+    const Frame frame = FrameOf(dst, src, params);
+    const SIZE size = src.GetSize();
+    const bool keepSource = params.m_keepSourceOutside;
+    const WarpSampler<Layout> sampler(src, {.interpolation = params.m_interpolation,
+                                            .fillColor = params.m_fillColor,
+                                            .transparentFill = params.m_transparentFill,
+                                            .useBackground = params.m_useBackground && !keepSource,
+                                            .sampleOutside = true,
+                                            .skipTransparent = params.m_skipTransparent});
+    const Rows<Layout> rows(dst);
+    return ParallelRows(rows.Height(), params.PercentProgress(), [&](int y) {
+        const double unitY = (y + frame.outputFromBottom) / frame.height;
+        auto* out = rows.Row(y);
+        for (int x = 0; x < rows.Width(); ++x, out += Layout::kChannels) {
+            const SamplePosition unit = Project(inverse, (x + frame.outputLeft) / frame.width, unitY);
+            SamplePosition at{SnapToPixel(unit.x * frame.width - frame.sourceLeft),
+                              SnapToPixel(frame.sourceBottomFromTop - unit.y * frame.height)};
+            if (keepSource && !IsWithin(at.x, size.cx)) at.x = std::min(x, size.cx - 1);
+            if (keepSource && !IsWithin(at.y, size.cy)) at.y = std::min(y, size.cy - 1);
+            sampler.Write(at, IsWithin(at.x, size.cx) && IsWithin(at.y, size.cy), out);
+        }
+    });
+}
+
+}  // namespace
+
+CPerspectiveCorrection::CPerspectiveCorrection() : ImageFilter(WarpTraits(FilterType::None, kNameId)) {}
+
+void CPerspectiveCorrection::MapPoints(SIZE image, Quad quad, std::span<POINT> points) {
+    const Homography homography = HomographyOf(image, quad);
+    for (POINT& point : points) {
+        double x = point.x;
+        double y = point.y;
+        homography.Map(x, y);
+        point = PointAt(x, y);
+    }
+}
+
+void CPerspectiveCorrection::MapPointsD(SIZE image, std::span<const double, 4> quadX, std::span<const double, 4> quadY,
+                                        std::span<double, 4> x, std::span<double, 4> y) {
+    const Homography homography(image, quadX, quadY);
+    for (std::size_t i = 0; i < x.size(); ++i) homography.Map(x[i], y[i]);
+}
+
+void CPerspectiveCorrection::MapPointsInverse(SIZE image, Quad quad, std::span<POINT> points) {
+    const Matrix inverse = HomographyOf(image, quad).Adjoint();
+    const double width = image.cx;
+    const double height = image.cy;
+    for (POINT& point : points) {
+        const SamplePosition unit = Project(inverse, point.x / width, (height - point.y) / height);
+        point = PointAt(unit.x * width, unit.y * height);
+    }
+}
+
+Matrix CPerspectiveCorrection::ComputeInverseHomography() const {
+    return HomographyOf(m_imageSize, m_quad).Adjoint();
+}
+
+CDIBPtr CPerspectiveCorrection::Filter(const CDIBPtr& src, CPerspectiveCorrectionParams& params) {
+    if (params.m_corners.size() < m_quad.size()) return {};
+    std::copy_n(params.m_corners.begin(), m_quad.size(), m_quad.begin());
+    m_imageSize = {RectWidth(params.m_imageRect), RectHeight(params.m_imageRect)};
+    // An empty image has no shape to test: all of its output is outside.
+    const bool testShape = !params.m_skipShapeCheck && !IsRectEmpty(params.m_imageRect);
+    if (testShape && !IsConvex(m_quad)) return CDIBFactory::CloneDIB(src);
+
+    const SIZE size = OutputSize(*src, params);
+    const CDIBPtr dst = CreateDIBLike(*src, size.cx, size.cy);
+    return dst && WarpImage(dst, src, params) ? dst : CDIBPtr();
+}
+
+bool CPerspectiveCorrection::WarpImage(const CDIBPtr& dst, const CDIBPtr& src,
+                                       const CPerspectiveCorrectionParams& params) const {
+    return WithWarpLayout(*dst, *src, [&]<class Layout>(Layout) {
+        return WarpRows<Layout>(*dst, *src, ComputeInverseHomography(), params);
+    });
+}
+
+}  // namespace ovk
