@@ -37,6 +37,12 @@ template <class Body>
     return ParallelRows(end - begin, Progress::To(report), [&](int row) { body(begin + row); });
 }
 
+// Passes a pixel's alpha on, if the layout has any.
+template <class Layout>
+void CopyAlpha(const typename Layout::Sample* in, typename Layout::Sample* out) {
+    if constexpr (Layout::kHasAlpha) out[Layout::kAlpha] = in[Layout::kAlpha];
+}
+
 // A whole point filter: calls `kernel(in, out)` with the first sample of every pixel of `src` and of `dst`, which
 // has the same size and depth and may be the same image. Answers `dst`; empty if that is, if `src` has another
 // layout, or if cancelled.
