@@ -1,0 +1,37 @@
+// What a recipe asks of the geometry filters: shared by the stage that moves pixels and the transform that follows it.
+#pragma once
+
+#include <array>
+
+#include "common/pimage/develop/settings/develop_settings.h"
+#include "common/pimage/filters/geometry/distortion_params.h"
+
+namespace ovk {
+
+// Whether a section is switched on and changes anything.
+bool IsLensDistortionActive(const DevelopSettings& settings);
+bool IsPerspectiveActive(const DevelopSettings& settings);
+bool IsStraightenActive(const DevelopSettings& settings);
+bool IsCropActive(const DevelopSettings& settings);
+
+// -90, 0, 90 or 180, clockwise.
+int QuarterTurnDegrees(const DevelopSettings& settings);
+
+// The manual lens correction in the distortion filter's terms.
+struct ManualLensCorrection {
+    int amount = 0;
+    DistortionModel model = DistortionModel::Barrel;
+    int scalePercent = 100;  // Keeps the frame about filled.
+};
+
+ManualLensCorrection CalcManualLensCorrection(SIZE image, const CDevelopLensDistortionParams& lens);
+
+struct PerspectiveOutline {
+    std::array<POINT, 4> corners;  // Clockwise from the image's top left; they touch 0 on both axes.
+    SIZE size;
+};
+
+// Where the perspective section, active or not, and then straightening put an image's corners.
+PerspectiveOutline CalcPerspectiveCorners(SIZE image, const DevelopSettings& settings);
+
+}  // namespace ovk
