@@ -7,6 +7,10 @@
 
 #include "platform/text.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace ovk {
 namespace {
 
@@ -18,6 +22,10 @@ int g_retrievals = 0;
 const lfDatabase* LoadedDatabase() {
     if (!g_database) {
         g_database = std::make_unique<lfDatabase>();
+#ifdef __SANITIZE_ADDRESS__
+        // lensfun 0.3.3 leaks the name of its folder at each load.
+        const __lsan::ScopedDisabler ignoreLeaks;
+#endif
         if (g_database->Load() != LF_NO_ERROR) g_database.reset();
     }
     return g_database.get();
@@ -40,10 +48,12 @@ LensCalibration LookUp(const LensDistortionProfile& profile) {
     const std::scoped_lock lock(g_mutex);
     const lfDatabase* const database = LoadedDatabase();
     if (!database) return {};
-    const auto* camera = BestMatch<lfCamera>(profile.strCameraMaker, profile.m_strCameraModel,
-                                             [&](auto maker, auto model) { return database->FindCamerasExt(maker, model); });
-    const auto* lens = BestMatch<lfLens>(profile.m_strLensMaker, profile.m_strLensModel,
-                                         [&](auto maker, auto model) { return database->FindLenses(camera, maker, model); });
+    const auto* camera =
+        BestMatch<lfCamera>(profile.strCameraMaker, profile.m_strCameraModel,
+                            [&](auto maker, auto model) { return database->FindCamerasExt(maker, model); });
+    const auto* lens = BestMatch<lfLens>(profile.m_strLensMaker, profile.m_strLensModel, [&](auto maker, auto model) {
+        return database->FindLenses(camera, maker, model);
+    });
     if (!lens) return {};
 
     LensCalibration found{.cameraCropFactor = camera ? camera->CropFactor : lens->CropFactor,

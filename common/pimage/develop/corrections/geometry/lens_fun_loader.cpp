@@ -28,7 +28,8 @@ const CLensFunLoader* CLensFunLoader::GetInstance() {
 }
 
 std::unique_ptr<CLensFunModWrapper> CLensFunLoader::CreateModWrapper(LensDistortionProfile description) const {
-    return std::unique_ptr<CLensFunModWrapper>(m_createModWrapper ? m_createModWrapper(std::move(description)) : nullptr);
+    return std::unique_ptr<CLensFunModWrapper>(m_createModWrapper ? m_createModWrapper(std::move(description))
+                                                                  : nullptr);
 }
 
 }  // namespace ovk

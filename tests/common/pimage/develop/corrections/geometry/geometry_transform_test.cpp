@@ -41,7 +41,8 @@ TEST(GeometryTransform, MirrorsThenTurnsThenCrops) {
 }
 
 TEST(GeometrySettings, TheLensZoomKeepsTheFrameFilled) {
-    const std::tuple<int, int, int> rows[] = {{0, 0, 100}, {-35, 0, 103}, {35, 1, 98}, {100, 1, 93}, {100, 0, 93}, {50, 0, 96}};
+    const std::tuple<int, int, int> rows[] = {{0, 0, 100},  {-35, 0, 103}, {35, 1, 98},
+                                              {100, 1, 93}, {100, 0, 93},  {50, 0, 96}};
     for (const auto& [correction, legacy, percent] : rows) {
         CDevelopLensDistortionParams lens;
         lens.nCorrection = correction;
