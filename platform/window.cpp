@@ -7,6 +7,7 @@ struct HeadlessWindow {
     HWND parent;
     RECT rect;
     bool iconic;
+    bool topmost = false;
 };
 
 namespace {
@@ -54,6 +55,17 @@ bool SetWindowPos(HWND window, POINT position) {
     return Windows::Instance().With(window, [position](HeadlessWindow& found) {
         const RECT rect = found.rect;
         found.rect = OffsetRect(rect, std::int64_t{position.x} - rect.left, std::int64_t{position.y} - rect.top);
+        return true;
+    });
+}
+
+bool IsWindowTopmost(HWND window) {
+    return FieldOf(window, &HeadlessWindow::topmost);
+}
+
+bool SetWindowTopmost(HWND window, bool topmost) {
+    return Windows::Instance().With(window, [topmost](HeadlessWindow& found) {
+        found.topmost = topmost;
         return true;
     });
 }

@@ -20,6 +20,9 @@ HWND GetParent(HWND window);
 RECT GetWindowRect(HWND window);
 // Moves the top left corner and keeps the size.
 bool SetWindowPos(HWND window, POINT position);
+// Whether the window stays above all that are not topmost.
+bool IsWindowTopmost(HWND window);
+bool SetWindowTopmost(HWND window, bool topmost);
 
 namespace platform {
 

@@ -1,5 +1,4 @@
 // Leaf camera backs keep their shooting data in an XMP packet instead of in tags.
-#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -71,7 +70,7 @@ CExifTag Ratio(WORD tag, std::string_view text) {
 
 CExifTag Version(WORD tag, std::string_view text) {
     std::array<BYTE, 4> characters{};
-    std::ranges::copy(text.substr(0, characters.size()), characters.begin());
+    text.copy(reinterpret_cast<char*>(characters.data()), characters.size());
     CExifTag result(tag, TiffType::Undefined, 0);
     result.SetData(characters);
     return result;

@@ -39,9 +39,15 @@ constexpr XmpProperty Named(const char* name) {
 
 enum class Form { Plain, Array, LanguageAlternative, StructureField };
 
-constexpr IptcXmpMapEntry Iptc(WORD record, WORD dataset, const char* name, Form form = Form::Plain, IptcKind kind = IptcKind::Text) {
-    return {.record = record, .dataset = dataset, .kind = kind, .isInIim = record == kIptcApplicationRecord,
-            .isStructureField = form == Form::StructureField, .property = Named(name), .isArray = form == Form::Array,
+constexpr IptcXmpMapEntry Iptc(WORD record, WORD dataset, const char* name, Form form = Form::Plain,
+                               IptcKind kind = IptcKind::Text) {
+    return {.record = record,
+            .dataset = dataset,
+            .kind = kind,
+            .isInIim = record == kIptcApplicationRecord,
+            .isStructureField = form == Form::StructureField,
+            .property = Named(name),
+            .isArray = form == Form::Array,
             .isLanguageAlternative = form == Form::LanguageAlternative};
 }
 
@@ -49,9 +55,14 @@ constexpr IptcContactXmpEntry Contact(WORD dataset) {
     return {kIptcXmpOnlyRecord, dataset, 0, Named("Iptc4xmpCore:CreatorContactInfo")};
 }
 
-constexpr XmpPropertyMapEntry Exif(TiffType type, WORD id, DWORD entryFlag, const char* name, Form form = Form::Plain, const char* alternative = nullptr) {
-    return {.key = ExifXmpKey(type, id), .entryFlag = entryFlag, .property = Named(name), .alternative = Named(alternative),
-            .isArray = form == Form::Array, .flagC = form == Form::LanguageAlternative};
+constexpr XmpPropertyMapEntry Exif(TiffType type, WORD id, DWORD entryFlag, const char* name, Form form = Form::Plain,
+                                   const char* alternative = nullptr) {
+    return {.key = ExifXmpKey(type, id),
+            .entryFlag = entryFlag,
+            .property = Named(name),
+            .alternative = Named(alternative),
+            .isArray = form == Form::Array,
+            .flagC = form == Form::LanguageAlternative};
 }
 
 constexpr XmpPropertyMapEntry kMetadataIdMap[] = {
@@ -119,7 +130,8 @@ constexpr IptcXmpMapEntry kIptcMap[] = {
     Iptc(99, 10, "Iptc4xmpCore:CiUrlWork", Form::StructureField),
 };
 
-constexpr IptcContactXmpEntry kIptcContactMap[] = {Contact(3), Contact(4), Contact(5), Contact(6), Contact(7), Contact(8), Contact(9), Contact(10)};
+constexpr IptcContactXmpEntry kIptcContactMap[] = {Contact(3), Contact(4), Contact(5), Contact(6),
+                                                   Contact(7), Contact(8), Contact(9), Contact(10)};
 
 constexpr XmpPropertyMapEntry kExifMap[] = {
     Exif(Ascii, 270, 0, "dc:description", Form::LanguageAlternative, "tiff:ImageDescription"),
