@@ -8,6 +8,8 @@
 #include "isobmff/matrix.h"
 #include "isobmff/shared_bytes.h"
 
+ISOBMFF_WRAPPED_CLASS(BinaryStream);
+
 namespace ISOBMFF {
 
 // A forward-only reader over memory or a file. A copy reads on from the same position, independently.
@@ -57,5 +59,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::BinaryStream>;

@@ -9,6 +9,9 @@
 #include "isobmff/displayable_object.h"
 #include "isobmff/impl_object.h"
 
+ISOBMFF_WRAPPED_CLASS(Box);
+ISOBMFF_WRAPPED_CLASS(FullBox);
+
 namespace ISOBMFF {
 
 class Parser;
@@ -49,6 +52,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::Box>;
-extern template class ovk::ImplObject<ISOBMFF::FullBox>;

@@ -8,6 +8,9 @@
 
 #include "isobmff/box.h"
 
+ISOBMFF_WRAPPED_CLASS(ContainerBox);
+ISOBMFF_WRAPPED_CLASS(File);
+
 namespace ISOBMFF {
 
 using BoxList = std::vector<std::shared_ptr<Box>>;
@@ -76,6 +79,3 @@ protected:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::ContainerBox>;
-extern template class ovk::ImplObject<ISOBMFF::File>;

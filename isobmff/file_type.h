@@ -2,6 +2,8 @@
 
 #include "isobmff/box.h"
 
+ISOBMFF_WRAPPED_CLASS(FTYP);
+
 namespace ISOBMFF {
 
 // The brands of the file. Reading it sets the parser's string type: QuickTime files have Pascal strings.
@@ -16,5 +18,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::FTYP>;

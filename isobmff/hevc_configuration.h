@@ -4,6 +4,8 @@
 
 #include "isobmff/box.h"
 
+ISOBMFF_WRAPPED_CLASS(HVCC);
+
 namespace ISOBMFF {
 
 // The HEVC decoder configuration record of ISO/IEC 14496-15. Its values are taken as they are.
@@ -24,6 +26,12 @@ public:
     std::uint8_t GetLengthSizeMinusOne() const;
 };
 
+}  // namespace ISOBMFF
+
+ISOBMFF_EXPORT_WRAPPER(HVCC::Array);
+
+namespace ISOBMFF {
+
 // The NAL units of one type, such as the sequence parameter sets.
 class HVCC::Array : public ovk::ImplObject<Array>, public DisplayableObject, public DisplayableObjectContainer {
 public:
@@ -41,6 +49,12 @@ public:
     std::vector<std::shared_ptr<NALUnit>> GetNALUnits() const;
 };
 
+}  // namespace ISOBMFF
+
+ISOBMFF_EXPORT_WRAPPER(HVCC::Array::NALUnit);
+
+namespace ISOBMFF {
+
 class HVCC::Array::NALUnit : public ovk::ImplObject<NALUnit>, public DisplayableObject {
 public:
     struct IMPL;
@@ -56,7 +70,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::HVCC>;
-extern template class ovk::ImplObject<ISOBMFF::HVCC::Array>;
-extern template class ovk::ImplObject<ISOBMFF::HVCC::Array::NALUnit>;

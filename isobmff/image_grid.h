@@ -3,6 +3,8 @@
 #include "isobmff/binary_stream.h"
 #include "isobmff/displayable_object.h"
 
+ISOBMFF_WRAPPED_CLASS(ImageGrid);
+
 namespace ISOBMFF {
 
 // The data of a "grid" item: how its tiles are laid out.
@@ -24,5 +26,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::ImageGrid>;

@@ -3,6 +3,11 @@
 
 #include "isobmff/box.h"
 
+ISOBMFF_WRAPPED_CLASS(ISPE);
+ISOBMFF_WRAPPED_CLASS(IROT);
+ISOBMFF_WRAPPED_CLASS(COLR);
+ISOBMFF_WRAPPED_CLASS(PIXI);
+
 namespace ISOBMFF {
 
 // The size in pixels, before cropping and rotation.
@@ -67,6 +72,12 @@ public:
     void WriteDescription(std::ostream& out, std::size_t level) const override { WriteWithRecords(*this, out, level); }
 };
 
+}  // namespace ISOBMFF
+
+ISOBMFF_EXPORT_WRAPPER(PIXI::Channel);
+
+namespace ISOBMFF {
+
 class PIXI::Channel : public ovk::ImplObject<Channel>, public DisplayableObject {
 public:
     struct IMPL;
@@ -79,9 +90,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::ISPE>;
-extern template class ovk::ImplObject<ISOBMFF::IROT>;
-extern template class ovk::ImplObject<ISOBMFF::COLR>;
-extern template class ovk::ImplObject<ISOBMFF::PIXI>;
-extern template class ovk::ImplObject<ISOBMFF::PIXI::Channel>;

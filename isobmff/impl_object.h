@@ -13,9 +13,9 @@ struct ImplBlock;
 // that was moved from may only be destroyed or assigned to.
 //
 // These five members and the virtual table are all that the module exports of the box library. They are defined in
-// impl_object_definition.h, for the one source file that knows T::IMPL; T's header declares that instantiation extern.
+// impl_object_definition.h, for the one source file that knows T::IMPL.
 template <class T>
-class __attribute__((visibility("default"))) ImplObject {
+class ImplObject {
 public:
     ImplObject();
     ImplObject(const ImplObject& other);
@@ -24,10 +24,21 @@ public:
     ImplObject& operator=(ImplObject other) noexcept;
 
 private:
-    template <class Object>
-    friend auto& Impl(Object& object);
+    friend struct ImplBlock<T>;
 
     std::unique_ptr<ImplBlock<T>> m_block;
 };
 
 }  // namespace ovk
+
+// Gives the wrapper of a declared class default visibility, which it would otherwise lose to its hidden argument.
+// Must come before the class is defined, and outside any namespace.
+#define ISOBMFF_EXPORT_WRAPPER(Class) \
+    extern template class __attribute__((visibility("default"))) ovk::ImplObject<ISOBMFF::Class>
+
+// The same for a class that is not nested, which it also declares.
+#define ISOBMFF_WRAPPED_CLASS(Class) \
+    namespace ISOBMFF {              \
+    class Class;                     \
+    }                                \
+    ISOBMFF_EXPORT_WRAPPER(Class)

@@ -9,7 +9,9 @@
 namespace ovk {
 
 template <class T>
-struct ImplBlock : T::IMPL {};
+struct ImplBlock : T::IMPL {
+    static ImplBlock& Of(const ImplObject<T>& wrapper) { return *wrapper.m_block; }
+};
 
 template <class T>
 ImplObject<T>::ImplObject() : m_block(std::make_unique<ImplBlock<T>>()) {}
@@ -34,7 +36,7 @@ template <class Object>
 auto& Impl(Object& object) {
     using Class = std::remove_const_t<Object>;
     using Data = std::conditional_t<std::is_const_v<Object>, const typename Class::IMPL, typename Class::IMPL>;
-    return static_cast<Data&>(*static_cast<const ImplObject<Class>&>(object).m_block);
+    return static_cast<Data&>(ImplBlock<Class>::Of(object));
 }
 
 }  // namespace ovk

@@ -3,6 +3,9 @@
 
 #include "isobmff/container.h"
 
+ISOBMFF_WRAPPED_CLASS(INFE);
+ISOBMFF_WRAPPED_CLASS(IINF);
+
 namespace ISOBMFF {
 
 // One item. Bit 0 of the flags marks it as hidden.
@@ -39,6 +42,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::INFE>;
-extern template class ovk::ImplObject<ISOBMFF::IINF>;

@@ -4,6 +4,8 @@
 
 #include "isobmff/box.h"
 
+ISOBMFF_WRAPPED_CLASS(ILOC);
+
 namespace ISOBMFF {
 
 // Where the data of each item lies. Nothing here checks that the places exist.
@@ -22,6 +24,12 @@ public:
     // The first with this ID; empty if there is none.
     std::shared_ptr<Item> GetItem(std::uint32_t itemID) const;
 };
+
+}  // namespace ISOBMFF
+
+ISOBMFF_EXPORT_WRAPPER(ILOC::Item);
+
+namespace ISOBMFF {
 
 class ILOC::Item : public ovk::ImplObject<Item>, public DisplayableObject, public DisplayableObjectContainer {
 public:
@@ -45,6 +53,12 @@ public:
     std::vector<std::shared_ptr<Extent>> GetExtents() const;
 };
 
+}  // namespace ISOBMFF
+
+ISOBMFF_EXPORT_WRAPPER(ILOC::Item::Extent);
+
+namespace ISOBMFF {
+
 // One run of an item's bytes. A field that the file leaves out is 0.
 class ILOC::Item::Extent : public ovk::ImplObject<Extent>, public DisplayableObject {
 public:
@@ -62,7 +76,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::ILOC>;
-extern template class ovk::ImplObject<ISOBMFF::ILOC::Item>;
-extern template class ovk::ImplObject<ISOBMFF::ILOC::Item::Extent>;

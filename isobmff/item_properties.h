@@ -3,6 +3,8 @@
 
 #include "isobmff/container.h"
 
+ISOBMFF_WRAPPED_CLASS(IPMA);
+
 namespace ISOBMFF {
 
 // Associates items with properties.
@@ -22,6 +24,12 @@ public:
     std::shared_ptr<Entry> GetEntry(std::uint32_t itemID) const;
 };
 
+}  // namespace ISOBMFF
+
+ISOBMFF_EXPORT_WRAPPER(IPMA::Entry);
+
+namespace ISOBMFF {
+
 // The associations of one item.
 class IPMA::Entry : public ovk::ImplObject<Entry>, public DisplayableObject, public DisplayableObjectContainer {
 public:
@@ -39,6 +47,12 @@ public:
 
     std::uint32_t GetItemID() const;
 };
+
+}  // namespace ISOBMFF
+
+ISOBMFF_EXPORT_WRAPPER(IPMA::Entry::Association);
+
+namespace ISOBMFF {
 
 class IPMA::Entry::Association : public ovk::ImplObject<Association>, public DisplayableObject {
 public:
@@ -63,7 +77,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::IPMA>;
-extern template class ovk::ImplObject<ISOBMFF::IPMA::Entry>;
-extern template class ovk::ImplObject<ISOBMFF::IPMA::Entry::Association>;

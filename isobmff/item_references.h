@@ -3,6 +3,12 @@
 
 #include "isobmff/container.h"
 
+ISOBMFF_WRAPPED_CLASS(IREF);
+ISOBMFF_WRAPPED_CLASS(SingleItemTypeReferenceBox);
+ISOBMFF_WRAPPED_CLASS(DIMG);
+ISOBMFF_WRAPPED_CLASS(THMB);
+ISOBMFF_WRAPPED_CLASS(CDSC);
+
 namespace ISOBMFF {
 
 // A child's name is its reference type. Children other than DIMG, THMB and CDSC are plain boxes.
@@ -54,9 +60,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::IREF>;
-extern template class ovk::ImplObject<ISOBMFF::SingleItemTypeReferenceBox>;
-extern template class ovk::ImplObject<ISOBMFF::DIMG>;
-extern template class ovk::ImplObject<ISOBMFF::THMB>;
-extern template class ovk::ImplObject<ISOBMFF::CDSC>;

@@ -6,6 +6,8 @@
 #include "isobmff/displayable_object.h"
 #include "isobmff/impl_object.h"
 
+ISOBMFF_WRAPPED_CLASS(Matrix);
+
 namespace ISOBMFF {
 
 // The transformation { a b u / c d v / x y w } of a movie or track, as raw fixed-point values: 2.30 for u, v and w,
@@ -24,5 +26,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::Matrix>;

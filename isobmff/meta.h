@@ -3,6 +3,10 @@
 
 #include "isobmff/container.h"
 
+ISOBMFF_WRAPPED_CLASS(META);
+ISOBMFF_WRAPPED_CLASS(HDLR);
+ISOBMFF_WRAPPED_CLASS(PITM);
+
 namespace ISOBMFF {
 
 // In QuickTime files it has no version and flags, and starts directly with its handler.
@@ -40,7 +44,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::META>;
-extern template class ovk::ImplObject<ISOBMFF::HDLR>;
-extern template class ovk::ImplObject<ISOBMFF::PITM>;

@@ -3,6 +3,9 @@
 
 #include "isobmff/box.h"
 
+ISOBMFF_WRAPPED_CLASS(MVHD);
+ISOBMFF_WRAPPED_CLASS(TKHD);
+
 namespace ISOBMFF {
 
 class MVHD : public FullBox, public ovk::ImplObject<MVHD> {
@@ -26,6 +29,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::MVHD>;
-extern template class ovk::ImplObject<ISOBMFF::TKHD>;

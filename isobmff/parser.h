@@ -7,6 +7,8 @@
 
 #include "isobmff/container.h"
 
+ISOBMFF_WRAPPED_CLASS(Parser);
+
 namespace ISOBMFF {
 
 // Turns a stream into a tree of boxes. Everything but the tree lasts from one Parse to the next. A copy shares the
@@ -61,5 +63,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::Parser>;

@@ -3,6 +3,9 @@
 
 #include "isobmff/box.h"
 
+ISOBMFF_WRAPPED_CLASS(SCHM);
+ISOBMFF_WRAPPED_CLASS(FRMA);
+
 namespace ISOBMFF {
 
 // The kind of protection.
@@ -28,6 +31,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::SCHM>;
-extern template class ovk::ImplObject<ISOBMFF::FRMA>;

@@ -3,6 +3,11 @@
 
 #include "isobmff/container.h"
 
+ISOBMFF_WRAPPED_CLASS(STSD);
+ISOBMFF_WRAPPED_CLASS(DREF);
+ISOBMFF_WRAPPED_CLASS(URL);
+ISOBMFF_WRAPPED_CLASS(URN);
+
 namespace ISOBMFF {
 
 // The sample entries.
@@ -42,8 +47,3 @@ public:
 };
 
 }  // namespace ISOBMFF
-
-extern template class ovk::ImplObject<ISOBMFF::STSD>;
-extern template class ovk::ImplObject<ISOBMFF::DREF>;
-extern template class ovk::ImplObject<ISOBMFF::URL>;
-extern template class ovk::ImplObject<ISOBMFF::URN>;
