@@ -1,0 +1,228 @@
+#include <climits>
+#include <cmath>
+#include <complex>
+#include <numbers>
+
+#include "common/pimage/filters/distort/antialias_around_circle.h"
+#include "common/pimage/filters/distort/bulge.h"
+#include "common/pimage/filters/distort/scattered_tiles.h"
+#include "common/pimage/filters/distort/shear.h"
+#include "common/pimage/filters/distort/swirl.h"
+#include "common/pimage/filters/distort/waves.h"
+#include "common/pimage/filters/distort/weave.h"
+#include "platform/rect.h"
+#include "platform/runtime_random.h"
+#include "tests/support/filter_contract.h"
+
+namespace ovk {
+namespace {
+
+using namespace test;
+
+TEST_FILTER_CONTRACT(Distort, Case<CSwirl>("Swirl", [](auto& params, SIZE) { params.m_angle = 120; }),
+                     Case<CBulge>("Bulge", [](auto& params, SIZE) { params.m_amount = -300; }),
+                     Case<CRipple>("Ripple", [](auto& params, SIZE) { params.m_amplitude = 50; }),
+                     Case<CRadialWaves>("RadialWaves", [](auto& params, SIZE) { params.m_amplitude = 900; }),
+                     Case<CShear>("Shear", [](auto& params, SIZE) { params.m_amount = 100; }, {.keepsOpaque = false}),
+                     Case<CAntialiasAroundCircle>("Disc"), Case<CScatteredTiles>("ScatteredTiles"), Case<CWeave>("Weave"));
+
+// Positions in the picture, with the imaginary part counting from the bottom.
+using Point = std::complex<double>;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr double kDiagonal = 200.0;
+constexpr Point kCenter{80, 60};
+constexpr COLORREF kFill = RGB(1, 2, 250);
+constexpr Rgba kFillPixel{1, 2, 250, 255};
+
+// Red is the column and green the row from the bottom, so a result tells where each pixel was read.
+CDIBPtr Coordinates() {
+    return PaintImage(kWidth, kHeight, PixelFormat::BGR24,
+                      [](int x, int y) { return UnitColor{x / 255.0, (kHeight - 1 - y) / 255.0, 0.0}; });
+}
+
+Rgba FromBottom(const CDIBPtr& image, int x, int y) {
+    return PixelAt(image, x, image->GetHeight() - 1 - y);
+}
+
+// `source` maps an offset from the centre to the offset that is read, with a `bias` from truncating.
+template <class Filter>
+void ExpectMapping(typename Filter::Params params, const std::function<Point(Point)>& source, double bias = 0.0) {
+    params.m_fillColor = kFill;
+    const CDIBPtr result = Filter().Run(Coordinates(), params);
+    ASSERT_TRUE(result);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const Point read = source(Point(x, y) - kCenter) + kCenter;
+            const double margin = std::min({read.real(), read.imag(), kWidth - read.real(), kHeight - read.imag()});
+            const Rgba pixel = FromBottom(result, x, y);
+            if (margin < -1.0) {
+                ASSERT_EQ(pixel, kFillPixel) << x << ", " << y;
+            } else if (margin > 1.0) {
+                ASSERT_NEAR(pixel[0], read.real() + bias, 0.51) << x << ", " << y;
+                ASSERT_NEAR(pixel[1], read.imag() + bias, 0.51) << x << ", " << y;
+            }
+        }
+    }
+}
+
+TEST(Swirl, TurnsByTheFullAngleAtTheCenterAndNotAtTheRim) {
+    CSwirlParams params;
+    params.m_radius = 400;
+    params.m_falloff = 2;
+    params.m_keepEdge = false;
+    for (const int angle : {0, 150, -60}) {
+        params.m_angle = angle;
+        ExpectMapping<CSwirl>(params, [&](Point offset) {
+            const double share = std::cos(std::min(std::abs(offset) / 80, 1.0) * std::numbers::pi / 2);
+            return offset * std::polar(1.0, angle * std::numbers::pi / 200 * share * share);
+        });
+    }
+}
+
+TEST(Swirl, KeepsCoordinatesThatAreUnmappedOrLeaveTheImage) {
+    CSwirlParams params;
+    params.m_radius = 1000;
+    params.m_angle = 100;
+    const Rgba kept = FromBottom(CSwirl().Run(Coordinates(), params), 155, 60);
+    EXPECT_EQ(kept, (Rgba{100, 60, 0, 255}));
+    params.m_mapX = false;
+    EXPECT_EQ(FromBottom(CSwirl().Run(Coordinates(), params), 90, 60), (Rgba{90, 70, 0, 255}));
+}
+
+TEST(Bulge, SwellsOrPinchesInsideTheRim) {
+    CBulgeParams params;
+    params.m_radius = 250;
+    for (const Interpolation interpolation : {Interpolation::Nearest, Interpolation::Bilinear}) {
+        params.m_interpolation = interpolation;
+        for (const int amount : {200, -200}) {
+            params.m_amount = amount;
+            const auto source = [&](Point offset) {
+                const double share = std::abs(offset) / 50;
+                if (share >= 1.0) return offset;
+                return std::polar(50 * (amount > 0 ? (std::pow(4, share) - 1) / 3 : std::log2(3 * share + 1) / 2), std::arg(offset));
+            };
+            ExpectMapping<CBulge>(params, source, -0.5);
+        }
+    }
+}
+
+TEST(Ripple, MovesPixelsAlongTheirRadius) {
+    CRippleParams params;
+    params.m_amplitude = 20;
+    params.m_wavelength = 50;
+    params.m_keepEdge = false;
+    ExpectMapping<CRipple>(params, [](Point offset) {
+        return (std::abs(offset) + 8 * std::sin(std::abs(offset) / 4)) * std::polar(1.0, std::arg(offset));
+    });
+}
+
+TEST(RadialWaves, StretchEachRadiusByItsAngle) {
+    CRadialWavesParams params;
+    params.m_amplitude = 1500;
+    params.m_wavelength = 493;
+    params.m_keepEdge = false;
+    ExpectMapping<CRadialWaves>(params, [](Point offset) { return offset * (1 + 0.15 * std::sin(7 * std::arg(offset))); });
+}
+
+TEST(Waves, ShadeTheColorsAndNotAlpha) {
+    const CDIBPtr src = FlatImage(kWidth, kHeight, PixelFormat::BGRA32, {0.4, 0.4, 0.0, 0.2});
+    CRippleParams ripple;
+    ripple.m_shading = 50;
+    EXPECT_EQ(FromBottom(CRipple().Run(src, ripple), 88, 60), (Rgba{60, 60, 0, 51}));  // 50 sin(1) is 42.
+    CRadialWavesParams radial;
+    radial.m_shading = 90;
+    radial.m_wavelength = 499;
+    const int shade = static_cast<int>(72 * 50 / kDiagonal);
+    EXPECT_NEAR(FromBottom(CRadialWaves().Run(src, radial), 110, 20)[2], shade, 1);
+}
+
+TEST(Shear, SlidesRowsOrColumnsAboutThePivot) {
+    CShearParams params;
+    EXPECT_TRUE(SameImage(CShear().Run(Coordinates(), params), Coordinates()));
+    params.m_amount = 100;
+    params.m_pivot = 250;
+    params.m_interpolation = Interpolation::Nearest;
+    ExpectMapping<CShear>(params, [](Point offset) { return offset + 0.3 * (offset.imag() - 30); }, -0.5);
+    params.m_vertical = true;
+    ExpectMapping<CShear>(params, [](Point offset) { return offset + Point(0, 0.3 * (offset.real() - 40)); }, -0.5);
+}
+
+TEST(Distortions, SurviveExtremeSettings) {
+    for (const int extreme : {INT_MIN, INT_MAX}) {
+        CBulgeParams bulge;
+        bulge.m_radius = bulge.m_amount = bulge.m_centerX = extreme;
+        EXPECT_TRUE(CBulge().Run(Coordinates(), bulge));
+        CRadialWavesParams waves;
+        waves.m_amplitude = waves.m_wavelength = waves.m_shading = waves.m_centerY = extreme;
+        EXPECT_TRUE(CRadialWaves().Run(Coordinates(), waves));
+        CWeaveParams weave;
+        weave.m_strandWidth = weave.m_gapWidth = extreme;
+        EXPECT_TRUE(CWeave().Run(Coordinates(), weave));
+    }
+}
+
+TEST(AntialiasAroundCircle, BlendsOnePixelOfRim) {
+    CAntialiasAroundCircleParams params;
+    params.m_fillColor = RGB(0, 0, 100);
+    const CDIBPtr result = CAntialiasAroundCircle().Run(FlatImage(210, 100, PixelFormat::BGR24, {1, 0, 0}), params);
+    EXPECT_EQ(FromBottom(result, 105 + 47, 50), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(FromBottom(result, 105 + 48, 50), (Rgba{157, 0, 38, 255}));
+    EXPECT_EQ(FromBottom(result, 105 + 49, 50), (Rgba{0, 0, 100, 255}));
+}
+
+TEST(ScatteredTiles, EqualsLayingThemPixelByPixel) {
+    CScatteredTilesParams params;
+    params.m_tileWidth = 710;   // 14 pixels.
+    params.m_tileHeight = 460;  // 9 pixels.
+    params.m_maxShift = 210;    // 12 pixels.
+    params.m_seed = 42;
+    params.m_fillColor = kFill;
+    const CDIBPtr src = Coordinates();
+    const CDIBPtr expected = FlatImage(kWidth, kHeight, PixelFormat::BGR24, {1 / 255.0, 2 / 255.0, 250 / 255.0});
+    platform::RuntimeRandom random(42);
+    for (int bottom = 0; bottom < kHeight; bottom += 9) {
+        for (int left = 0; left < kWidth; left += 14) {
+            const int shift = random.Next() / (32767 / 12) - 6;
+            for (int y = bottom; y < std::min(bottom + 9, kHeight); ++y) {
+                for (int x = left; x < std::min(left + 14, kWidth); ++x) {
+                    if (!PtInRect(src->GetRect(), {x + shift, y + shift})) continue;
+                    const bool outline = (x - left) % 13 == 0 || (y - bottom) % 8 == 0;
+                    SetPixelAt(expected, x + shift, kHeight - 1 - y - shift, outline ? kFillPixel : FromBottom(src, x, y));
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(SameImage(CScatteredTiles().Run(src, params), expected));
+}
+
+TEST(Weave, DarkensStrandsWhereTheyDive) {
+    constexpr int kStrand = 12;
+    constexpr int kPeriod = kStrand + 4;
+    // The sides of the even and of the odd strands.
+    const std::vector<int> sides[] = {{12, 32, 44, 64, 76, 96}, {16, 28, 48, 60, 80, 92}};
+    const auto shaded = [&](int position, int parity) {
+        int distance = INT_MAX;
+        for (const int side : sides[parity]) distance = std::min(distance, std::abs(side - position));
+        return distance < 6 ? 255 - static_cast<int>(204 * std::pow(0.3, 4.0 * distance / 6)) : 255;
+    };
+    CWeaveParams params;
+    params.m_gapWidth = 70;  // 3 pixels, made even.
+    const CDIBPtr white = FlatImage(kWidth, kHeight, PixelFormat::BGR24, {1, 1, 1});
+    const CDIBPtr result = CWeave().Run(white, params);
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 90; ++x) {
+            int expected = y % kPeriod < kStrand ? shaded(x, y / kPeriod % 2) : 0;
+            if (x % kPeriod < kStrand && (y % kPeriod >= kStrand || (x / kPeriod + y / kPeriod) % 2 == 0)) {
+                expected = shaded(y, 1 - x / kPeriod % 2);
+            }
+            ASSERT_EQ(FromBottom(result, x, y)[0], expected) << x << ", " << y;
+        }
+    }
+    params.m_strandWidth = 1;
+    EXPECT_TRUE(SameImage(CWeave().Run(white, params), CreateDIBLike(*white)));
+}
+
+}  // namespace
+}  // namespace ovk
