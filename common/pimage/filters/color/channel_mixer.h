@@ -17,8 +17,10 @@ struct CChannelMixerParams : FilterParams<CChannelMixerParams> {
 class CChannelMixer final : public ImageFilter<CChannelMixerParams> {
 public:
     CChannelMixer()
-        : ImageFilter({.type = FilterType::ChannelMixer, .nameId = 8139,
-                       .formats = {PixelFormat::BGR24, PixelFormat::BGRA32, PixelFormat::RGBA64}, .supportsAlpha = true}) {}
+        : ImageFilter({.type = FilterType::ChannelMixer,
+                       .nameId = 8139,
+                       .formats = {PixelFormat::BGR24, PixelFormat::BGRA32, PixelFormat::RGBA64},
+                       .supportsAlpha = true}) {}
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CChannelMixerParams& params) override;

@@ -15,7 +15,9 @@ struct CColorizeParams : FilterParams<CColorizeParams> {
 class CColorize final : public ImageFilter<CColorizeParams> {
 public:
     CColorize()
-        : ImageFilter({.type = FilterType::Colorize, .nameId = 8141, .formats = {PixelFormat::Gray8, PixelFormat::BGR24},
+        : ImageFilter({.type = FilterType::Colorize,
+                       .nameId = 8141,
+                       .formats = {PixelFormat::Gray8, PixelFormat::BGR24},
                        .split = Split::SourceBands}) {}
 
 private:

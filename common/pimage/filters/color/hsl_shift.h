@@ -18,8 +18,11 @@ struct CHSLParams : FilterParams<CHSLParams> {
 class CHSL final : public ImageFilter<CHSLParams> {
 public:
     CHSL()
-        : ImageFilter({.type = FilterType::HSL, .nameId = 8153, .formats = {PixelFormat::BGR24, PixelFormat::RGBA64},
-                       .supportsAlpha = true, .split = Split::SourceBands}) {}
+        : ImageFilter({.type = FilterType::HSL,
+                       .nameId = 8153,
+                       .formats = {PixelFormat::BGR24, PixelFormat::RGBA64},
+                       .supportsAlpha = true,
+                       .split = Split::SourceBands}) {}
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CHSLParams& params) override;

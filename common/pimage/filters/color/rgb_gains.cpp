@@ -14,7 +14,8 @@ template <class Layout>
 std::vector<typename Layout::Sample> GainTable(int change) {
     const float gain = 1.0f + static_cast<float>(change) * 0.01f;
     std::vector<typename Layout::Sample> table(Layout::kLevels);
-    for (int level = 0; level < Layout::kLevels; ++level) table[level] = Layout::Round(static_cast<float>(level) * gain);
+    for (int level = 0; level < Layout::kLevels; ++level)
+        table[level] = Layout::Round(static_cast<float>(level) * gain);
     return table;
 }
 

@@ -23,8 +23,8 @@ CDIBPtr CSaturation::Filter(const CDIBPtr& src, CSaturationParams& params) {
     const std::int64_t blue = share(kBlueWeight);
     return WithLayout<layout::BGR24, layout::RGBA64>(src->GetFormat(), [&]<class Layout>(Layout) {
         return MapPixels<Layout>(src, CreateDIBLike(*src), params.RowProgress(), [=](const auto* in, auto* out) {
-            const auto gray =
-                static_cast<double>((red * in[Layout::kRed] + green * in[Layout::kGreen] + blue * in[Layout::kBlue]) >> 8);
+            const auto gray = static_cast<double>(
+                (red * in[Layout::kRed] + green * in[Layout::kGreen] + blue * in[Layout::kBlue]) >> 8);
             for (int channel = 0; channel < Layout::kColorChannels; ++channel) {
                 out[channel] = Layout::Clamp(in[channel] * gain + gray);
             }

@@ -14,8 +14,11 @@ struct CSaturationParams : FilterParams<CSaturationParams> {
 class CSaturation final : public ImageFilter<CSaturationParams> {
 public:
     CSaturation()
-        : ImageFilter({.type = FilterType::Saturation, .nameId = 8165, .formats = {PixelFormat::BGR24, PixelFormat::RGBA64},
-                       .supportsAlpha = false, .split = Split::SourceBands}) {}
+        : ImageFilter({.type = FilterType::Saturation,
+                       .nameId = 8165,
+                       .formats = {PixelFormat::BGR24, PixelFormat::RGBA64},
+                       .supportsAlpha = false,
+                       .split = Split::SourceBands}) {}
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CSaturationParams& params) override;

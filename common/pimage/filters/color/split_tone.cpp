@@ -67,8 +67,9 @@ CDIBPtr CSplitTone::Filter(const CDIBPtr& src, CSplitToneParams& params) {
         return MapPixels<Layout>(src, CreateDIBLike(*src), params.RowProgress(), [&](const auto* in, auto* out) {
             const Tone<Layout>& tone = tones[Lightness(in)];
             for (int channel = 0; channel < Layout::kColorChannels; ++channel) {
-                const double value = Tinted(in[channel], tone.shadow[channel], shadows) * tone.shadowWeight +
-                                     Tinted(in[channel], tone.highlight[channel], highlights) * (1.0 - tone.shadowWeight);
+                const double value =
+                    Tinted(in[channel], tone.shadow[channel], shadows) * tone.shadowWeight +
+                    Tinted(in[channel], tone.highlight[channel], highlights) * (1.0 - tone.shadowWeight);
                 out[channel] = platform::SaturateRoundEven<typename Layout::Sample>(value);
             }
             CopyAlpha<Layout>(in, out);

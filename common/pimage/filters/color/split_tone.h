@@ -21,7 +21,9 @@ struct CSplitToneParams : FilterParams<CSplitToneParams> {
 class CSplitTone final : public ImageFilter<CSplitToneParams> {
 public:
     CSplitTone()
-        : ImageFilter({.type = FilterType::SplitTone, .nameId = 8200, .formats = {PixelFormat::RGBA64, PixelFormat::BGR24},
+        : ImageFilter({.type = FilterType::SplitTone,
+                       .nameId = 8200,
+                       .formats = {PixelFormat::RGBA64, PixelFormat::BGR24},
                        .supportsAlpha = true}) {}
 
 private:

@@ -13,7 +13,8 @@ struct CAntialiasAroundCircleParams : FilterParams<CAntialiasAroundCircleParams>
 // Keeps a central disc with a soft rim of one pixel, and fills the rest.
 class CAntialiasAroundCircle final : public ImageFilter<CAntialiasAroundCircleParams> {
 public:
-    CAntialiasAroundCircle() : ImageFilter({.type = FilterType::AntialiasAroundCircle, .nameId = 8136, .split = Split::OutputRows}) {}
+    CAntialiasAroundCircle()
+        : ImageFilter({.type = FilterType::AntialiasAroundCircle, .nameId = 8136, .split = Split::OutputRows}) {}
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CAntialiasAroundCircleParams& params) override;

@@ -27,8 +27,9 @@ CDIBPtr CBulge::Filter(const CDIBPtr& src, CBulgeParams& params) {
         if (params.m_amount == 0 || spoke.length >= radius || spoke.IsBeyondCorner(x, y, radius)) {
             return CopyPixel<Layout>(from.Pixel(x, y), out);
         }
-        const double distance = params.m_amount < 0 ? std::log(spoke.length * curvature + 1.0) * rimScale
-                                                    : (std::pow(kGrowthBase, spoke.length / rimScale) - 1.0) / curvature;
+        const double distance = params.m_amount < 0
+                                    ? std::log(spoke.length * curvature + 1.0) * rimScale
+                                    : (std::pow(kGrowthBase, spoke.length / rimScale) - 1.0) / curvature;
         const auto at = ResolveSource(spoke.At(distance), x, y, size, params);
         if (!at) return FillPixel<Layout>(params.m_fillColor, out);
         SampleBy(params.m_interpolation, from, *at, out);

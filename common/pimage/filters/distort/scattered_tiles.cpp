@@ -23,7 +23,8 @@ void DrawTile(ConstRows<Layout> src, Rows<Layout> dst, const RECT& tile, int shi
     for (int y = drawn.top; y < drawn.bottom; ++y) {
         std::copy_n(fill, RectWidth(drawn) * Layout::kChannels, dst.Pixel(drawn.left + shift, y + shift));
         if (y < face.top || y >= face.bottom) continue;
-        std::copy_n(src.Pixel(face.left, y), RectWidth(face) * Layout::kChannels, dst.Pixel(face.left + shift, y + shift));
+        std::copy_n(src.Pixel(face.left, y), RectWidth(face) * Layout::kChannels,
+                    dst.Pixel(face.left + shift, y + shift));
     }
 }
 
@@ -42,7 +43,8 @@ CDIBPtr CScatteredTiles::Filter(const CDIBPtr& src, CScatteredTilesParams& param
     const ConstRows<Layout> from(*src);
     const Rows<Layout> to(*dst);
     std::vector<BYTE> fill(to[0].size());
-    for (std::size_t at = 0; at < fill.size(); at += Layout::kChannels) FillPixel<Layout>(params.m_fillColor, &fill[at]);
+    for (std::size_t at = 0; at < fill.size(); at += Layout::kChannels)
+        FillPixel<Layout>(params.m_fillColor, &fill[at]);
     ParallelRows(to.Height(), [&](int y) { std::ranges::copy(fill, to.Row(y)); });
 
     platform::RuntimeRandom random(std::clamp(params.m_seed, 1, 999));

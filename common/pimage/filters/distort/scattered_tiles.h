@@ -12,7 +12,9 @@ struct CScatteredTilesParams : FilterParams<CScatteredTilesParams> {
     COLORREF m_fillColor = 0;    // Of the ground and of each tile's outline.
     int m_seed = 1;              // 1 to 999.
 
-    auto Compared() const { return std::tie(m_tileWidth, m_tileHeight, m_squareTiles, m_maxShift, m_fillColor, m_seed); }
+    auto Compared() const {
+        return std::tie(m_tileWidth, m_tileHeight, m_squareTiles, m_maxShift, m_fillColor, m_seed);
+    }
 };
 
 // Cuts the picture into tiles and moves each along the diagonal by chance. The same seed gives the same layout.

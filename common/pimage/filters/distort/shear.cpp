@@ -15,7 +15,8 @@ using Layout = layout::BGR24;
 
 CDIBPtr CShear::Filter(const CDIBPtr& src, CShearParams& params) {
     const double slope = params.m_amount * 0.003;
-    const double pivot = std::trunc((params.m_pivot * 0.001 + 0.5) * (params.m_vertical ? src->GetWidth() : src->GetHeight()));
+    const double pivot =
+        std::trunc((params.m_pivot * 0.001 + 0.5) * (params.m_vertical ? src->GetWidth() : src->GetHeight()));
     return PaintPixels<Layout>(src, params, PaintedRows::RecordBand, [&](const auto& from, int x, int y, BYTE* out) {
         const SamplePosition at{x + (params.m_vertical ? 0.0 : (y - pivot) * slope),
                                 y + (params.m_vertical ? (x - pivot) * slope : 0.0)};

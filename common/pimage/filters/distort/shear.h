@@ -18,7 +18,11 @@ struct CShearParams : FilterParams<CShearParams> {
 // Slants the picture within its own size. Alpha is slanted like a grey image, so it too takes the fill colour.
 class CShear final : public ImageFilter<CShearParams> {
 public:
-    CShear() : ImageFilter({.type = FilterType::Shear, .nameId = 8166, .alphaMode = AlphaMode::FilterPlane, .split = Split::OutputRows}) {}
+    CShear()
+        : ImageFilter({.type = FilterType::Shear,
+                       .nameId = 8166,
+                       .alphaMode = AlphaMode::FilterPlane,
+                       .split = Split::OutputRows}) {}
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CShearParams& params) override;

@@ -34,7 +34,8 @@ CDIBPtr CSwirl::Filter(const CDIBPtr& src, CSwirlParams& params) {
         const double turn = std::pow(std::cos(spoke.length / radius * kQuarterTurn), falloff) * angle * kRadiansPerStep;
         const double cosine = std::cos(turn);
         const double sine = std::sin(turn);
-        const SamplePosition turned{spoke.dx * cosine - spoke.dy * sine + center.x, spoke.dx * sine + spoke.dy * cosine + center.y};
+        const SamplePosition turned{spoke.dx * cosine - spoke.dy * sine + center.x,
+                                    spoke.dx * sine + spoke.dy * cosine + center.y};
         const auto at = ResolveSource(Rounding(turned), x, y, size, params);
         if (!at) return FillPixel<Layout>(params.m_fillColor, out);
         CopyPixel<Layout>(NearestPixel(from, *at), out);

@@ -66,7 +66,8 @@ void CopyPixel(const BYTE* from, BYTE* to) {
 template <class Layout>
 void AddClamped(const BYTE* from, int shade, BYTE* to) {
     shade = std::clamp(shade, -Layout::kMax, Layout::kMax);
-    for (int channel = 0; channel < Layout::kColorChannels; ++channel) to[channel] = Layout::Clamp(from[channel] + shade);
+    for (int channel = 0; channel < Layout::kColorChannels; ++channel)
+        to[channel] = Layout::Clamp(from[channel] + shade);
     CopyAlpha<Layout>(from, to);
 }
 

@@ -10,14 +10,15 @@ struct WaveParams : CFilterParams {
     int m_centerY = 500;  // In permille of the height, from the bottom.
     int m_amplitude = 0;
     int m_wavelength = 100;
-    int m_shading = 0;  // The levels by which crests and troughs are darkened and lightened.
-    bool m_mapX = true;       // Off, pixels keep their column.
-    bool m_mapY = true;       // Off, pixels keep their row.
-    bool m_keepEdge = true;   // A coordinate that leaves the image stays the pixel's own; off, the pixel is filled.
+    int m_shading = 0;       // The levels by which crests and troughs are darkened and lightened.
+    bool m_mapX = true;      // Off, pixels keep their column.
+    bool m_mapY = true;      // Off, pixels keep their row.
+    bool m_keepEdge = true;  // A coordinate that leaves the image stays the pixel's own; off, the pixel is filled.
     COLORREF m_fillColor = 0;
 
     auto Compared() const {
-        return std::tie(m_centerX, m_centerY, m_amplitude, m_wavelength, m_shading, m_mapX, m_mapY, m_keepEdge, m_fillColor);
+        return std::tie(m_centerX, m_centerY, m_amplitude, m_wavelength, m_shading, m_mapX, m_mapY, m_keepEdge,
+                        m_fillColor);
     }
 };
 
@@ -31,7 +32,9 @@ struct CRadialWavesParams : FilterParams<CRadialWavesParams, WaveParams> {};
 class CRipple final : public ImageFilter<CRippleParams> {
 public:
     CRipple()
-        : ImageFilter({.type = FilterType::Ripple, .nameId = 8164, .formats = {PixelFormat::BGR24, PixelFormat::BGRA32},
+        : ImageFilter({.type = FilterType::Ripple,
+                       .nameId = 8164,
+                       .formats = {PixelFormat::BGR24, PixelFormat::BGRA32},
                        .alphaMode = AlphaMode::FilterPlane}) {}
 
 private:
@@ -42,7 +45,9 @@ private:
 class CRadialWaves final : public ImageFilter<CRadialWavesParams> {
 public:
     CRadialWaves()
-        : ImageFilter({.type = FilterType::RadialWaves, .nameId = 8161, .formats = {PixelFormat::BGR24, PixelFormat::BGRA32},
+        : ImageFilter({.type = FilterType::RadialWaves,
+                       .nameId = 8161,
+                       .formats = {PixelFormat::BGR24, PixelFormat::BGRA32},
                        .alphaMode = AlphaMode::FilterPlane}) {}
 
 private:

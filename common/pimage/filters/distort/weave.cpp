@@ -43,7 +43,9 @@ std::vector<AxisPoint> LayOutAxis(int length, std::int64_t strand, std::int64_t 
     if (strand <= 0) return axis;
     const std::int64_t period = strand + gap;
     for (int position = 0; position < length; ++position) {
-        const auto shade = [&](int parity) { return Shade(DistanceToCrossing(position, parity, strand, period), strand / 2); };
+        const auto shade = [&](int parity) {
+            return Shade(DistanceToCrossing(position, parity, strand, period), strand / 2);
+        };
         axis[position] = {position % period < strand, static_cast<int>(position / period % 2), {shade(0), shade(1)}};
     }
     return axis;

@@ -8,7 +8,8 @@ namespace ovk {
 class CCrosshatch final : public ImageFilter<> {
 public:
     CCrosshatch()
-        : ImageFilter({.type = FilterType::Crosshatch, .nameId = 8144, .split = Split::SourceBands, .bandOverlap = 3}) {}
+        : ImageFilter({.type = FilterType::Crosshatch, .nameId = 8144, .split = Split::SourceBands, .bandOverlap = 3}) {
+    }
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CFilterParams& params) override;

@@ -63,7 +63,8 @@ CDIBPtr CEmboss::Filter(const CDIBPtr& src, CEmbossParams& params) {
     const Lighting lighting(params);
     const ConstRows<Gray> from(*gray);
     const Rows<Gray> to(*relief);
-    if (!ParallelRows(from.Height(), params.RowProgress(), [&](int y) { EmbossRow(from, y, lighting, to[y]); })) return {};
+    if (!ParallelRows(from.Height(), params.RowProgress(), [&](int y) { EmbossRow(from, y, lighting, to[y]); }))
+        return {};
     return params.m_restoreFormat ? ConvertPixelFormat(relief, src->GetFormat()) : relief;
 }
 

@@ -16,7 +16,8 @@ struct CEmbossParams : FilterParams<CEmbossParams> {
 // Lights the image's grey as a relief. The outermost pixels get the shade of flat ground.
 class CEmboss final : public ImageFilter<CEmbossParams> {
 public:
-    CEmboss() : ImageFilter({.type = FilterType::Emboss, .nameId = 8150, .split = Split::SourceBands, .bandOverlap = 3}) {}
+    CEmboss()
+        : ImageFilter({.type = FilterType::Emboss, .nameId = 8150, .split = Split::SourceBands, .bandOverlap = 3}) {}
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CEmbossParams& params) override;

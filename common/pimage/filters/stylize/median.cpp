@@ -84,7 +84,8 @@ bool MedianRows(ConstRows<Layout> src, Rows<Layout> dst, const CMedianParams& pa
         const bool isInner = y > 0 && y < src.Height() - 1;
         if (isInner) MedianOfInnerPixels(src, y, params.m_windowMode, dst.Row(y));
         const int toNextBorderPixel = isInner ? std::max(width - 1, 1) : 1;
-        for (int x = 0; x < width; x += toNextBorderPixel) MedianSelect(src, x, y, params.m_windowMode, dst.Pixel(x, y));
+        for (int x = 0; x < width; x += toNextBorderPixel)
+            MedianSelect(src, x, y, params.m_windowMode, dst.Pixel(x, y));
         if constexpr (Layout::kHasAlpha) {
             for (int x = 0; x < width; ++x) CopyAlpha<Layout>(src.Pixel(x, y), dst.Pixel(x, y));
         }
@@ -95,10 +96,12 @@ bool MedianRows(ConstRows<Layout> src, Rows<Layout> dst, const CMedianParams& pa
 
 CDIBPtr CMedian::Filter(const CDIBPtr& src, CMedianParams& params) {
     if (params.m_windowMode < MedianWindow::Square || params.m_windowMode > MedianWindow::Diagonals) return {};
-    return WithLayout<layout::Gray8, layout::Gray16, layout::BGR24, layout::RGBA64>(src->GetFormat(), [&]<class Layout>(Layout) {
-        const CDIBPtr dst = DestinationFor(*src, params);
-        return dst && dst != src && MedianRows(ConstRows<Layout>(*src), Rows<Layout>(*dst), params) ? dst : CDIBPtr();
-    });
+    return WithLayout<layout::Gray8, layout::Gray16, layout::BGR24, layout::RGBA64>(
+        src->GetFormat(), [&]<class Layout>(Layout) {
+            const CDIBPtr dst = DestinationFor(*src, params);
+            return dst && dst != src && MedianRows(ConstRows<Layout>(*src), Rows<Layout>(*dst), params) ? dst
+                                                                                                        : CDIBPtr();
+        });
 }
 
 }  // namespace ovk

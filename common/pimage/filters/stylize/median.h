@@ -18,9 +18,11 @@ struct CMedianParams : FilterParams<CMedianParams> {
 class CMedian final : public ImageFilter<CMedianParams> {
 public:
     CMedian()
-        : ImageFilter({.type = FilterType::Median, .nameId = 8155,
+        : ImageFilter({.type = FilterType::Median,
+                       .nameId = 8155,
                        .formats = {PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::BGR24, PixelFormat::RGBA64},
-                       .supportsAlpha = true, .split = Split::OutputRows}) {}
+                       .supportsAlpha = true,
+                       .split = Split::OutputRows}) {}
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CMedianParams& params) override;

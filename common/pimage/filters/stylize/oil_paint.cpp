@@ -31,9 +31,11 @@ public:
     void Count(std::span<const BYTE* const> rows, int x) {
         for (const BYTE* row : rows) {
             const BYTE* const pixel = row + std::ptrdiff_t{x} * Layout::kChannels;
-            const int bucket = (pixel[Layout::kBlue] + 5 * pixel[Layout::kGreen] + 2 * pixel[Layout::kRed]) / 8 >> m_shift;
+            const int bucket =
+                (pixel[Layout::kBlue] + 5 * pixel[Layout::kGreen] + 2 * pixel[Layout::kRed]) / 8 >> m_shift;
             m_counts[bucket] += sign;
-            for (int channel = 0; channel < Layout::kChannels; ++channel) m_sums[bucket][channel] += sign * pixel[channel];
+            for (int channel = 0; channel < Layout::kChannels; ++channel)
+                m_sums[bucket][channel] += sign * pixel[channel];
         }
     }
 
@@ -43,7 +45,8 @@ public:
         int most = 0;
         for (const int count : counts) most = std::max(most, count);
         const auto& sums = m_sums[std::ranges::find(counts, most) - counts.begin()];
-        for (int channel = 0; channel < Layout::kChannels; ++channel) pixel[channel] = static_cast<BYTE>(sums[channel] / most);
+        for (int channel = 0; channel < Layout::kChannels; ++channel)
+            pixel[channel] = static_cast<BYTE>(sums[channel] / most);
     }
 
 private:

@@ -14,7 +14,8 @@ struct CThresholdParams : FilterParams<CThresholdParams> {
 class CThreshold final : public ImageFilter<CThresholdParams> {
 public:
     CThreshold()
-        : ImageFilter({.type = FilterType::Threshold, .nameId = 8170, .formats = {PixelFormat::BGR24, PixelFormat::Gray8}}) {}
+        : ImageFilter(
+              {.type = FilterType::Threshold, .nameId = 8170, .formats = {PixelFormat::BGR24, PixelFormat::Gray8}}) {}
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CThresholdParams& params) override;

@@ -14,7 +14,8 @@ namespace {
 using namespace test;
 
 TEST_FILTER_CONTRACT(Color, Case<CHSL>("HSL", [](auto& params, SIZE) { params.m_hue = 20; }),
-                     Case<CColorize>("Colorize", [](auto& params, SIZE) { params.m_saturation = 60; }, {.keepsFormat = false}),
+                     Case<CColorize>("Colorize", [](auto& params, SIZE) { params.m_saturation = 60; },
+                                     {.keepsFormat = false}),
                      Case<CChannelMixer>("ChannelMixer"),
                      Case<CSaturation>("Saturation", [](auto& params, SIZE) { params.m_saturation = 40; }),
                      Case<CRGB>("RGB", [](auto& params, SIZE) { params.m_redChange = 30; }),
@@ -79,7 +80,8 @@ TEST(ChannelMixer, WeighsOffsetsAndKeepsAlpha) {
 }
 
 TEST(Saturation, ScalesAroundTheLuminance) {
-    const std::pair<int, Rgba> cases[] = {{0, {200, 100, 50, 255}}, {-100, {126, 126, 126, 255}}, {100, {255, 73, 0, 255}}};
+    const std::pair<int, Rgba> cases[] = {
+        {0, {200, 100, 50, 255}}, {-100, {126, 126, 126, 255}}, {100, {255, 73, 0, 255}}};
     CSaturationParams params;
     for (const auto& [change, expected] : cases) {
         params.m_saturation = change;

@@ -24,7 +24,8 @@ TEST_FILTER_CONTRACT(Distort, Case<CSwirl>("Swirl", [](auto& params, SIZE) { par
                      Case<CRipple>("Ripple", [](auto& params, SIZE) { params.m_amplitude = 50; }),
                      Case<CRadialWaves>("RadialWaves", [](auto& params, SIZE) { params.m_amplitude = 900; }),
                      Case<CShear>("Shear", [](auto& params, SIZE) { params.m_amount = 100; }, {.keepsOpaque = false}),
-                     Case<CAntialiasAroundCircle>("Disc"), Case<CScatteredTiles>("ScatteredTiles"), Case<CWeave>("Weave"));
+                     Case<CAntialiasAroundCircle>("Disc"), Case<CScatteredTiles>("ScatteredTiles"),
+                     Case<CWeave>("Weave"));
 
 // Positions in the picture, with the imaginary part counting from the bottom.
 using Point = std::complex<double>;
@@ -38,8 +39,9 @@ constexpr Rgba kFillPixel{1, 2, 250, 255};
 
 // Red is the column and green the row from the bottom, so a result tells where each pixel was read.
 CDIBPtr Coordinates() {
-    return PaintImage(kWidth, kHeight, PixelFormat::BGR24,
-                      [](int x, int y) { return UnitColor{x / 255.0, (kHeight - 1 - y) / 255.0, 0.0}; });
+    return PaintImage(kWidth, kHeight, PixelFormat::BGR24, [](int x, int y) {
+        return UnitColor{x / 255.0, (kHeight - 1 - y) / 255.0, 0.0};
+    });
 }
 
 Rgba FromBottom(const CDIBPtr& image, int x, int y) {
@@ -101,7 +103,8 @@ TEST(Bulge, SwellsOrPinchesInsideTheRim) {
             const auto source = [&](Point offset) {
                 const double share = std::abs(offset) / 50;
                 if (share >= 1.0) return offset;
-                return std::polar(50 * (amount > 0 ? (std::pow(4, share) - 1) / 3 : std::log2(3 * share + 1) / 2), std::arg(offset));
+                return std::polar(50 * (amount > 0 ? (std::pow(4, share) - 1) / 3 : std::log2(3 * share + 1) / 2),
+                                  std::arg(offset));
             };
             ExpectMapping<CBulge>(params, source, -0.5);
         }
@@ -123,7 +126,8 @@ TEST(RadialWaves, StretchEachRadiusByItsAngle) {
     params.m_amplitude = 1500;
     params.m_wavelength = 493;
     params.m_keepEdge = false;
-    ExpectMapping<CRadialWaves>(params, [](Point offset) { return offset * (1 + 0.15 * std::sin(7 * std::arg(offset))); });
+    ExpectMapping<CRadialWaves>(params,
+                                [](Point offset) { return offset * (1 + 0.15 * std::sin(7 * std::arg(offset))); });
 }
 
 TEST(Waves, ShadeTheColorsAndNotAlpha) {
@@ -144,9 +148,11 @@ TEST(Shear, SlidesRowsOrColumnsAboutThePivot) {
     params.m_amount = 100;
     params.m_pivot = 250;
     params.m_interpolation = Interpolation::Nearest;
-    ExpectMapping<CShear>(params, [](Point offset) { return offset + 0.3 * (offset.imag() - 30); }, -0.5);
+    ExpectMapping<CShear>(
+        params, [](Point offset) { return offset + 0.3 * (offset.imag() - 30); }, -0.5);
     params.m_vertical = true;
-    ExpectMapping<CShear>(params, [](Point offset) { return offset + Point(0, 0.3 * (offset.real() - 40)); }, -0.5);
+    ExpectMapping<CShear>(
+        params, [](Point offset) { return offset + Point(0, 0.3 * (offset.real() - 40)); }, -0.5);
 }
 
 TEST(Distortions, SurviveExtremeSettings) {
@@ -189,7 +195,8 @@ TEST(ScatteredTiles, EqualsLayingThemPixelByPixel) {
                 for (int x = left; x < std::min(left + 14, kWidth); ++x) {
                     if (!PtInRect(src->GetRect(), {x + shift, y + shift})) continue;
                     const bool outline = (x - left) % 13 == 0 || (y - bottom) % 8 == 0;
-                    SetPixelAt(expected, x + shift, kHeight - 1 - y - shift, outline ? kFillPixel : FromBottom(src, x, y));
+                    SetPixelAt(expected, x + shift, kHeight - 1 - y - shift,
+                               outline ? kFillPixel : FromBottom(src, x, y));
                 }
             }
         }

@@ -48,7 +48,8 @@ TEST(Crosshatch, SpreadsADotIntoItsPattern) {
     const CDIBPtr result = CCrosshatch().Run(src, params);
     const int expected[3][3] = {{112, 112, 92}, {112, 102, 102}, {92, 102, 112}};
     for (int dy = -2; dy <= 2; ++dy) {
-        for (int dx = -2; dx <= 2; ++dx) EXPECT_EQ(PixelAt(result, 5 + dx, 5 + dy)[0], expected[std::abs(dy)][std::abs(dx)]);
+        for (int dx = -2; dx <= 2; ++dx)
+            EXPECT_EQ(PixelAt(result, 5 + dx, 5 + dy)[0], expected[std::abs(dy)][std::abs(dx)]);
     }
 }
 
@@ -98,7 +99,8 @@ Rgba MeanOfMode(const CDIBPtr& src, POINT at, int radius, int shift) {
 
 TEST(OilPaint, TakesTheMeanOfTheMostFrequentLevel) {
     const CDIBPtr src = NoiseImage(17, 24, PixelFormat::BGR24);
-    for (const auto& [radius, levels, shift] : {std::tuple{0, 8, 5}, {2, -1, 7}, {3, 17, 3}, {1, 255, 0}, {40, 300, 5}}) {
+    for (const auto& [radius, levels, shift] :
+         {std::tuple{0, 8, 5}, {2, -1, 7}, {3, 17, 3}, {1, 255, 0}, {40, 300, 5}}) {
         COilPaintParams params;
         params.m_radius = radius;
         params.m_levels = levels;
@@ -111,8 +113,9 @@ TEST(OilPaint, TakesTheMeanOfTheMostFrequentLevel) {
 
 TEST(OilPaint, BoostsTheDominantColorWithoutWrapping) {
     const std::tuple<int, Rgba, Rgba> cases[] = {
-        {2, {60, 90, 150}, {60, 90, 160, 255}}, {2, {60, 90, 130}, {60, 90, 150, 255}}, {20, {60, 90, 130}, {60, 90, 255, 255}},
-        {-30, {120, 9, 9}, {0, 9, 9, 255}},     {-2, {9, 80, 9}, {9, 78, 9, 255}},      {5, {9, 180, 9}, {9, 180, 9, 255}}};
+        {2, {60, 90, 150}, {60, 90, 160, 255}},  {2, {60, 90, 130}, {60, 90, 150, 255}},
+        {20, {60, 90, 130}, {60, 90, 255, 255}}, {-30, {120, 9, 9}, {0, 9, 9, 255}},
+        {-2, {9, 80, 9}, {9, 78, 9, 255}},       {5, {9, 180, 9}, {9, 180, 9, 255}}};
     for (const auto& [boost, pixel, expected] : cases) {
         const CDIBPtr src = CreateDIB(1, 1, PixelFormat::BGR24);
         SetPixelAt(src, 0, 0, pixel);
@@ -127,7 +130,8 @@ TEST(Posterize, StepsAtTheKnownLevels) {
     params.m_levelCount = 0;
     EXPECT_EQ(LevelsAt(CPosterize().Run(Ramp(), params), {128, 129}), (std::vector{0, 255}));
     params.m_levelCount = 4;
-    EXPECT_EQ(LevelsAt(CPosterize().Run(Ramp(), params), {64, 65, 130, 131, 196, 197}), (std::vector{0, 86, 86, 174, 174, 255}));
+    EXPECT_EQ(LevelsAt(CPosterize().Run(Ramp(), params), {64, 65, 130, 131, 196, 197}),
+              (std::vector{0, 86, 86, 174, 174, 255}));
     params.m_levelCount = 255;
     const CDIBPtr fine = CPosterize().Run(Ramp(), params);
     EXPECT_EQ(std::set(fine->GetRow(0), fine->GetRow(0) + 256 * 3).size(), 86u);
@@ -153,14 +157,16 @@ TEST(Median, EqualsSortingEveryWindow) {
         {MedianWindow::Sides, {{-1, 0}, {1, 0}, {0, -1}, {0, 1}}},
         {MedianWindow::Diagonals, {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}}}};
     CMedianParams params;
-    for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::BGR24, PixelFormat::RGBA64}) {
+    for (const PixelFormat format :
+         {PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::BGR24, PixelFormat::RGBA64}) {
         for (const SIZE size : {SIZE{40, 22}, SIZE{1, 4}, SIZE{2, 3}}) {
             const CDIBPtr src = NoiseImage(size.cx, size.cy, format);
             for (const auto& [window, neighbours] : windows) {
                 params.m_windowMode = window;
                 const CDIBPtr result = CMedian().Run(src, params);
                 for (int y = 0; y < size.cy; ++y) {
-                    for (int x = 0; x < size.cx; ++x) ASSERT_EQ(PixelAt(result, x, y), SortedMiddle(src, {x, y}, neighbours));
+                    for (int x = 0; x < size.cx; ++x)
+                        ASSERT_EQ(PixelAt(result, x, y), SortedMiddle(src, {x, y}, neighbours));
                 }
             }
         }
