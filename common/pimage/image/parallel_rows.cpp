@@ -34,4 +34,17 @@ bool ParallelBands(int count, Progress progress, platform::FunctionRef<void(int,
     return goOn && progress.Report(count, count);
 }
 
+bool ParallelRowBlocks(int count, platform::FunctionRef<void(int)> body, platform::FunctionRef<bool(int)> goOn) {
+    const int blocks = std::min(count, platform::ProcessorCount());
+    const auto blockStart = [&](int block) { return static_cast<int>(std::int64_t{count} * block / blocks); };
+    std::atomic<bool> running = true;
+    platform::ParallelTeam(blocks, [&](int block) {
+        for (int y = blockStart(block), end = blockStart(block + 1); y < end && running; ++y) {
+            body(y);
+            if (block == 0 && !goOn(y)) running = false;
+        }
+    });
+    return running;
+}
+
 }  // namespace ovk

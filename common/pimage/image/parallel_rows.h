@@ -32,4 +32,10 @@ void ParallelRows(int count, Body&& body) {
     static_cast<void>(ParallelRows(count, Progress(), body));
 }
 
+// For operations whose callers see which rows are reported. Each thread takes one block of [0, count) in order, and
+// the calling thread the first. It alone calls `goOn(y)`, after each of its rows; false stops every thread before its
+// next row, and is the result. Neither function may throw.
+[[nodiscard]] bool ParallelRowBlocks(int count, platform::FunctionRef<void(int y)> body,
+                                     platform::FunctionRef<bool(int y)> goOn);
+
 }  // namespace ovk
