@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "common/pimage/image/blend/blend_pixel.h"
+#include "common/pimage/image/pixel_layout.h"
 #include "platform/rect.h"
 
 namespace ovk {
@@ -87,12 +89,8 @@ void SelectiveSharpness::GetAmounts(int row, std::span<double> sums, std::span<i
 void SelectiveSharpness::DrawOverlay(int row, BYTE* pixels, int pixelBytes) const {
     if (!m_overlay.mask) return;
     ForEachCovered(*m_overlay.mask, row, [&](std::size_t x, BYTE sample) {
-        const int opacity = Saturate(sample * kOverlayOpacity);
-        BYTE* color = pixels + x * pixelBytes;
-        for (const BYTE tint : m_overlay.bgr) {
-            *color = static_cast<BYTE>(*color + ((tint - *color) * opacity >> 8));
-            ++color;
-        }
+        BlendPixel8(pixels + x * pixelBytes, m_overlay.bgr.data(), Saturate(sample * kOverlayOpacity),
+                    LayerBlendMode::Normal, layout::BGR24::kChannels);
     });
 }
 
