@@ -85,15 +85,26 @@ const Item* DecodeHEIC::ChooseItem(int page, DWORD mode) const {
     return mode == kDecodeThumbnail ? nullptr : item;
 }
 
+CDIBPtr DecodeHEIC::Decode(const Item& item, const IDPDecodeParams& params) {
+    const bool unscaled = params.mode == kDecodeThumbnailOrPageUnscaled || params.mode == kDecodePageUnscaled;
+    const WantedSize wanted = unscaled ? WantedSize() : WantedSize{params.wantedWidth, params.wantedHeight};
+    const Progress progress(params.progressContext ? params.progress : nullptr, params.progressContext);
+    return ItemDecoder(m_catalog, progress, m_autoRotated).DecodeItem(item, wanted);
+}
+
+// Cameras store thumbnails of both kinds, so a host without a JPEG plug-in need not go without.
+CDIBPtr DecodeHEIC::DecodeWithFallback(const Item& item, const IDPDecodeParams& params) try {
+    return Decode(item, params);
+} catch (const std::runtime_error&) {
+    const Item& page = *m_catalog.FindPage(params.page);
+    if (&item == &page || item.kind != ItemKind::Jpeg || !page.hevcThumbnailId) throw;
+    return Decode(*m_catalog.FindItem(*page.hevcThumbnailId), params);
+}
+
 IDPResult DecodeHEIC::PageDecode(const IDPDecodeParams* params, IDPDecodeResult* result) try {
     const Item* item = ChooseItem(params->page, params->mode);
     if (!item) return kFailure;
-    const bool unscaled = params->mode == kDecodeThumbnailOrPageUnscaled || params->mode == kDecodePageUnscaled;
-    const WantedSize wanted = unscaled ? WantedSize() : WantedSize{params->wantedWidth, params->wantedHeight};
-    const Progress progress(params->progressContext ? params->progress : nullptr, params->progressContext);
-
-    platform::GlobalBlock block =
-        MakeOutputBlock(*ItemDecoder(m_catalog, progress, m_autoRotated).DecodeItem(*item, wanted));
+    platform::GlobalBlock block = MakeOutputBlock(*DecodeWithFallback(*item, *params));
     if (!block) return kOutOfMemory;
     result->dib = block.release();
     return kSuccess;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <span>
 
+#include "common/pimage/image/dib_ptr.h"
 #include "plugin/decoder/decode_img.h"
 #include "plugin/decoder/item_catalog.h"
 
@@ -33,6 +34,8 @@ public:
 
 private:
     const heic::Item* ChooseItem(int page, DWORD mode) const;
+    CDIBPtr Decode(const heic::Item& item, const IDPDecodeParams& params);
+    CDIBPtr DecodeWithFallback(const heic::Item& item, const IDPDecodeParams& params);
 
     const heic::ItemCatalog m_catalog;
     std::atomic<bool> m_autoRotated = false;

@@ -38,7 +38,8 @@ struct Item {
     DWORD width = 0;           // Before crop and rotation; 0 if the file does not say.
     DWORD height = 0;
 
-    std::optional<ItemId> thumbnailId;
+    std::optional<ItemId> thumbnailId;      // The last of several.
+    std::optional<ItemId> hevcThumbnailId;  // The last that needs no other plug-in.
     std::optional<ItemId> exifId;
     std::optional<ColorEncoding> colorEncoding;
     std::span<const BYTE> icc;                         // Owned by the file.

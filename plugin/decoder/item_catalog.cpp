@@ -60,6 +60,11 @@ CleanAperture ReadCleanAperture(const Box& box) {
     return {readFraction(false), readFraction(false), readFraction(true), readFraction(true)};
 }
 
+bool ApertureExceedsPicture(const Item& item) {
+    const auto& aperture = item.cleanAperture;
+    return aperture && item.width != 0 && (aperture->width > item.width || aperture->height > item.height);
+}
+
 MirrorAxis ReadMirrorAxis(const Box& box) {
     const SharedBytes data = box.GetSharedData();
     if (data.View().size() != 1) throw std::runtime_error("Invalid image mirroring data");
@@ -208,12 +213,22 @@ private:
         return IsExifItem(entry ? entry->GetItemType() : "", m_reader.ReadItemData(id));
     }
 
+    void LinkThumbnail(ItemId thumbnailId, const std::vector<ItemId>& shownIds) {
+        Hide(thumbnailId);
+        Item* thumbnail = FindImage(thumbnailId);
+        // Some writers give a thumbnail the aperture of the full picture, which would only frame it in black.
+        if (thumbnail && ApertureExceedsPicture(*thumbnail)) thumbnail->cleanAperture.reset();
+        for (const ItemId id : shownIds) {
+            Item* item = FindImage(id);
+            if (!item) continue;
+            item->thumbnailId = thumbnailId;
+            if (thumbnail && thumbnail->kind == ItemKind::Hevc) item->hevcThumbnailId = thumbnailId;
+        }
+    }
+
     void ApplyReference(const Box& box) {
         if (const auto* thumbnail = dynamic_cast<const THMB*>(&box)) {
-            Hide(thumbnail->GetFromItemID());
-            for (const ItemId id : thumbnail->GetToItemIDs()) {
-                if (Item* item = FindImage(id)) item->thumbnailId = thumbnail->GetFromItemID();
-            }
+            LinkThumbnail(thumbnail->GetFromItemID(), thumbnail->GetToItemIDs());
         } else if (const auto* description = dynamic_cast<const CDSC*>(&box)) {
             for (const ItemId id : description->GetToItemIDs()) {
                 Item* item = FindImage(id);
