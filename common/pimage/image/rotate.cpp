@@ -39,7 +39,14 @@ void TurnRows(const CDIB& src, const CDIB& dst, bool clockwise, int begin, int e
         for (int y = begin; y < end; ++y) {
             BYTE* target = dst.GetRow(y);
             const int column = clockwise ? src.GetWidth() - 1 - y : y;
-            for (int i = 0; i < count; ++i) CopyPixel<Bits>(rows[i], column, target, first + i);
+            int i = 0;
+            if (Bits == 24 && column + 1 < src.GetWidth()) {
+                // Four bytes move faster than three, and the next pixel overwrites the extra one.
+                BYTE* run = target + std::ptrdiff_t{first} * 3;
+#pragma GCC unroll 8
+                for (; i < count - 1; ++i) std::memcpy(run + i * 3, rows[i] + std::ptrdiff_t{column} * 3, 4);
+            }
+            for (; i < count; ++i) CopyPixel<Bits>(rows[i], column, target, first + i);
         }
     }
 }
@@ -64,10 +71,15 @@ bool WriteAllRows(const CDIBPtr& src, const CDIBPtr& dst, int angle, Progress pr
     if (!src || !dst || src == dst || src->GetBitCount() != dst->GetBitCount()) return false;
     if (dst->GetSize() != RotatedSize(src->GetSize(), angle)) return false;
 
-    int reported = progress.Percent(0, 1);
+    // Bands finish many rows at once; the caller still hears of every percent that a row reaches.
+    const Progress percent = progress.Part(0.0, 1.0);
+    int rowsHeard = 0;
     const auto reportOnce = [&](int done, int total) {
-        const int percent = progress.Percent(done, total);
-        return percent <= std::exchange(reported, percent) || progress.Part(0.0, 1.0).Report(done, total);
+        for (; percent && rowsHeard < done; ++rowsHeard) {
+            const bool advances = percent.Percent(rowsHeard + 1, total) > percent.Percent(rowsHeard, total);
+            if (advances && !percent.Report(rowsHeard + 1, total)) return false;
+        }
+        return true;
     };
     const auto run = [&]<int... Bits>(std::integer_sequence<int, Bits...>) {
         return (

@@ -1,6 +1,7 @@
 #include "common/pimage/image/convert/palette_converters.h"
 
 #include <algorithm>
+#include <new>
 #include <vector>
 
 #include "common/pimage/image/convert/color_quantizer.h"
@@ -132,7 +133,7 @@ CDIBPtr ReduceTo555(const CDIB& src, CColorReducer::Mode mode, Progress progress
 
 }  // namespace
 
-CDIBPtr ConvertDIBBits(const CDIBPtr& src, PixelFormat target, Progress progress, TargetPalette palette) {
+CDIBPtr ConvertDIBBits(const CDIBPtr& src, PixelFormat target, Progress progress, TargetPalette palette) try {
     if (src && src->GetFormat() == target && (src->GetBitCount() > 8 || !palette.colors)) return src;
     switch (target) {
         case PixelFormat::RGB555:
@@ -154,10 +155,14 @@ CDIBPtr ConvertDIBBits(const CDIBPtr& src, PixelFormat target, Progress progress
         default:
             return {};
     }
+} catch (const std::bad_alloc&) {
+    return {};
 }
 
 CDIBPtr ConvertBitsToMono1(const CDIBPtr& src, Progress progress) {
-    return Accepts(src) ? MapToPalette(*src, 1, Greys(2), progress) : CDIBPtr();
+    constexpr int kRowsPerReport = 10;
+    const auto report = [&](int y, int height) { return y % kRowsPerReport != 0 || progress.Report(y, height); };
+    return Accepts(src) ? MapToPalette(*src, 1, Greys(2), Progress::To(report)) : CDIBPtr();
 }
 
 CDIBPtr ConvertBitsToIndexed1(const CDIBPtr& src, Progress progress) {
@@ -202,7 +207,7 @@ CDIBPtr ConvertBitsToBGR24(const CDIBPtr& src, Progress progress) {
     return done ? dst : CDIBPtr();
 }
 
-CDIBPtr ReduceColors(const CDIBPtr& source, ReduceDither dither, int targetBits, int colors) {
+CDIBPtr ReduceColors(const CDIBPtr& source, ReduceDither dither, int targetBits, int colors) try {
     using Mode = CColorReducer::Mode;
     const CDIBPtr src = Accepts(source) ? source : ConvertPixelFormat(source, PixelFormat::BGR24);
     if (!src || dither < ReduceDither::None || dither > ReduceDither::MedianCut) return {};
@@ -212,6 +217,8 @@ CDIBPtr ReduceColors(const CDIBPtr& source, ReduceDither dither, int targetBits,
     if (targetBits != 8 || colors < 2 || colors > kMaxPaletteColors) return {};
     if (dither == ReduceDither::MedianCut) return MedianCut(*src, 8, std::min(colors, kMedianCutColors), {});
     return ReduceToCube(*src, static_cast<Mode>(dither), colors);
+} catch (const std::bad_alloc&) {
+    return {};
 }
 
 }  // namespace ovk
