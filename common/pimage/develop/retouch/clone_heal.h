@@ -1,6 +1,7 @@
 // Retouching an image with the clone and heal strokes of a recipe.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,7 @@
 namespace ovk {
 
 // An image, and the leading strokes of a recipe that have been applied to it. Its first user stores the unretouched
-// image. One stage at a time.
+// image. A stroke that was skipped counts as applied. One stage at a time.
 class CCloneHealCacheMgr {
 public:
     const CDIBPtr& GetImage() const { return m_image; }
@@ -30,9 +31,20 @@ private:
     std::vector<std::wstring> m_strokes;
 };
 
+// Whether the cache holds exactly the recipe's strokes, whatever their letter case.
+bool IsCloneHealCacheCurrent(const CCloneHealCacheMgr& cache, const CDevelopParams& params);
+
+struct CRepairBrushParams;
+
+// Heals the strokes of the external tool, given a mask of the whole image; an empty answer is a failure. While no
+// function is set, those strokes change nothing.
+using ExternalHealFunction = CDIBPtr (*)(CRepairBrushParams& params, const CDIBPtr& image);
+inline std::atomic<ExternalHealFunction> ExternalHealHook = nullptr;
+
 // Applies the strokes that the cache does not yet hold to a copy of its image, and stores and answers that; the cached
 // image itself if it has them all. Strokes are placed on a source of `sourceSize` and follow the recipe's geometry,
 // with `cropOverride` in place of its crop if given. Empty, with the cache as it was, on failure or cancellation.
+// Also empty if the recipe's strokes are none or switched off; the cache then loses its image.
 CDIBPtr ApplyCloneHeal(const CDevelopRenderContext& context, const CDevelopParams& params, CCloneHealCacheMgr& cache,
                        SIZE sourceSize, const CDevelopCropParams* cropOverride = nullptr);
 

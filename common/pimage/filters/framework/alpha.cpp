@@ -47,6 +47,7 @@ CDIBPtr ScaleColorsByAlpha(const CDIBPtr& src, Scale scale) {
 
 bool CopyAlphaChannel(const CDIBPtr& src, const CDIBPtr& dst) {
     if (!src || !dst || src->GetSize() != dst->GetSize() || src->GetFormat() != dst->GetFormat()) return false;
+    if (src == dst) return src->HasAlpha();
     return WithAlphaLayout(src, [&]<class Layout>(Layout) { CopyLastChannel<Layout, Layout>(*src, *dst); });
 }
 
