@@ -4,18 +4,11 @@
 
 #include "common/pimage/develop/core/render_context.h"
 #include "common/pimage/develop/core/render_request.h"
+#include "common/pimage/develop/core/render_statistics.h"
 #include "common/pimage/develop/corrections/lighting/local_contrast.h"
-#include "common/pimage/develop/histogram/histogram.h"
 #include "common/pimage/develop/settings/develop_params.h"
 
 namespace ovk {
-
-// The histograms of the last render that gathered statistics.
-struct RenderStatistics {
-    CHistogramSet render;  // Before the tone curves.
-    CHistogramSet final;   // Of the finished picture.
-    ClippedFractions clipped;
-};
 
 // Applies the tone and colour of a recipe, pixel by pixel, and then clarity, soft focus and the post-crop vignette.
 //
@@ -41,18 +34,20 @@ public:
 
     bool AreLightingHistogramsValid() const;
     void InvalidateLightingHistograms();
-    // Invalidates them if they were built for another exposure.
+    // Invalidates them if they were built for another exposure, white balance or camera curve.
     void InvalidateLightingHistogramsUnlessFor(const DevelopSettings& settings);
 
     const RenderStatistics& Statistics() const { return m_statistics; }
 
 private:
-    struct Caches;
+    class Planner;
+
+    Planner& GetPlanner();
 
     const CDevelopRenderContext& m_context;
     CLocalContrastEnhancement m_localContrast;
     RenderStatistics m_statistics;
-    std::unique_ptr<Caches> m_caches;
+    std::unique_ptr<Planner> m_planner;  // Made by the first render.
 };
 
 }  // namespace ovk

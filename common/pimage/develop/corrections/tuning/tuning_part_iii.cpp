@@ -232,14 +232,8 @@ private:
         }
     }
 
-    // A full mask covers 150 of 255.
     void ApplyOverlay(Colour& colour, BYTE mask) const {
-        const auto opacity =
-            static_cast<std::int64_t>(mask * (Layout::kBits == 8 ? 0.5882352941176471 : 151.1764705882353));
-        for (int c = 0; c < kColours; ++c) {
-            const int tint = Layout::kBits == 8 ? m_masks.overlay.bgr[kPositions[c]] : m_masks.overlay.rgba16[c];
-            colour[c] += static_cast<int>((tint - colour[c]) * opacity >> Layout::kBits);
-        }
+        for (int c = 0; c < kColours; ++c) colour[c] = m_masks.overlay.Tinted(colour[c], c, Layout::kBits, mask);
     }
 
     const Params& m_params;
