@@ -29,7 +29,8 @@ double AsShotMultiplier(const CDevelopRenderContext& context, int channel) {
 
 dng_xy_coord ChosenWhite(const CDevelopWhiteBalanceParams& white, dng_xy_coord asShot) {
     const dng_xy_coord asked = dng_temperature(white.Temperature, white.Tint).Get_xy_coord();
-    return {asShot.x + (asked.x - asShot.x) * white.Strength / 100, asShot.y + (asked.y - asShot.y) * white.Strength / 100};
+    return {asShot.x + (asked.x - asShot.x) * white.Strength / 100,
+            asShot.y + (asked.y - asShot.y) * white.Strength / 100};
 }
 
 void ApplyProfile(CameraColor& color, const DevelopSettings& settings, const CDevelopRenderContext& context) {
@@ -53,7 +54,8 @@ void ApplyProfile(CameraColor& color, const DevelopSettings& settings, const CDe
     }
     if (channels == 3) color.whiteBalance[3] = color.whiteBalance[1];
 
-    const dng_matrix matrix = GetWorkingColorSpace(settings).MatrixFromPCS() * spec.CameraToPCS() * neutral.AsDiagonal();
+    const dng_matrix matrix =
+        GetWorkingColorSpace(settings).MatrixFromPCS() * spec.CameraToPCS() * neutral.AsDiagonal();
     color.cameraToWorking = {matrix[0], matrix[1], matrix[2]};
 }
 
@@ -68,7 +70,8 @@ std::optional<CameraColor> ComputeCameraColor(const DevelopSettings& settings, c
         color.white = (static_cast<double>(camera.whiteLevel) - raw.blackLevel) * raw.sampleScale;
     }
     if (color.white <= 0) return std::nullopt;
-    if (raw.colorChannels >= 2 && raw.colorChannels <= kCameraChannels && camera.cameraProfile.IsValid(raw.colorChannels)) {
+    if (raw.colorChannels >= 2 && raw.colorChannels <= kCameraChannels &&
+        camera.cameraProfile.IsValid(raw.colorChannels)) {
         ApplyProfile(color, settings, context);
     }
     return color;

@@ -24,12 +24,14 @@ public:
           m_channels(job.context.rawSettings.colorChannels),
           m_stops(job.masks.Collect(AdjustmentSelector::Exposure, &SelectiveAdjustment::Exposure)),
           m_fills(job.masks.Collect(AdjustmentSelector::FillLight, &SelectiveAdjustment::FillLight)),
-          m_scaling(m_stops.Count() > 0 ? tables.ExposureRowTables(ChannelScalingOf(job, camera, 0))
-                                        : tables.ChannelTablesFor(ChannelScalingOf(job, camera, job.exposure.Exposure))),
+          m_scaling(m_stops.Count() > 0
+                        ? tables.ExposureRowTables(ChannelScalingOf(job, camera, 0))
+                        : tables.ChannelTablesFor(ChannelScalingOf(job, camera, job.exposure.Exposure))),
           m_fastPower(job.params.TuningBrushes.IsActive() && job.params.TuningBrushes.FastPower),
           m_clipLevel(platform::Saturate(kMax16 * (std::exp2(job.exposure.Exposure) * camera.baseline))),
           m_inverseRatio(1 / HighlightRatio(job.exposure.HighlightRecovery)) {
-        if (IsHighlightRecoveryActive(job.params)) m_highlights = &tables.HighlightTable(job.exposure.HighlightRecovery);
+        if (IsHighlightRecoveryActive(job.params))
+            m_highlights = &tables.HighlightTable(job.exposure.HighlightRecovery);
         if (m_fills.Count() > 0) {
             m_fillLight = &tables.SelectiveFillLightTable();
         } else if (IsNonZero(job.exposure.FillLight)) {

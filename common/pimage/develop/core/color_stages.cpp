@@ -226,8 +226,8 @@ class Toner {
 public:
     Toner(int hue, int saturation, int max)
         : m_share(saturation * 0.0075), m_colors(Tabulate<Rgb>(max + 1, [&](int lightness) {
-              return FromHSL({static_cast<float>(hue) / 360, 1, static_cast<float>(lightness) / static_cast<float>(max)},
-                             max);
+              return FromHSL(
+                  {static_cast<float>(hue) / 360, 1, static_cast<float>(lightness) / static_cast<float>(max)}, max);
           })) {}
 
     double Toned(int sample, int channel, int lightness) const {
@@ -288,12 +288,12 @@ std::optional<PixelStage> ColorStage::Prepare(const RenderJob& job, int saturati
     }
     m_processor.PrepareSelectiveAdjustments(job.params);
     const bool hasColor = params.Mode != AdvancedColorMode::BlackAndWhite;
-    return LocalColor{
-        .processor = m_processor,
-        .groups = job.params.TuningGroups(),
-        .saturation = hasColor ? job.masks.Collect(Saturation, &SelectiveAdjustment::Saturation) : SelectiveMaskList<int>(),
-        .vibrance = job.masks.Collect(Vibrance, &SelectiveAdjustment::Vibrance),
-        .bands = job.masks.CollectIndicesByGroup(Bands)};
+    return LocalColor{.processor = m_processor,
+                      .groups = job.params.TuningGroups(),
+                      .saturation = hasColor ? job.masks.Collect(Saturation, &SelectiveAdjustment::Saturation)
+                                             : SelectiveMaskList<int>(),
+                      .vibrance = job.masks.Collect(Vibrance, &SelectiveAdjustment::Vibrance),
+                      .bands = job.masks.CollectIndicesByGroup(Bands)};
 }
 
 PixelStage CrossProcessStage(const RenderJob& job) {
@@ -345,7 +345,8 @@ PixelStage ToneCurveStage(const RenderJob& job, const ChannelTables* tables) {
                     const SelectiveAdjustment* adjustment = curves.m_pValues[mask];
                     const BYTE weight = rows[mask][run.MaskColumn(i)];
                     if (!adjustment || weight == 0) continue;
-                    curved += platform::Saturate(CurveShift(adjustment->*kTables[channel], sample, max) * MaskWeight(weight));
+                    curved +=
+                        platform::Saturate(CurveShift(adjustment->*kTables[channel], sample, max) * MaskWeight(weight));
                 }
                 sample = LimitedSample(curved, max);
             }

@@ -64,7 +64,8 @@ void LightingCurves::ApplyLightingCurves(const RenderJob& job) {
         const CDevelopLightingParams::AdvancedValues& values = section.Advanced;
         const CLCELightCurve::Tuning& tuning = m_curve.GetTuning();
         GainCurve curve;
-        if (m_curve.BuildAutoBrightenCurve(values.BrighteningComp, tuning.MOGBrightenSigma, values.BrighteningAmp, curve)) {
+        if (m_curve.BuildAutoBrightenCurve(values.BrighteningComp, tuning.MOGBrightenSigma, values.BrighteningAmp,
+                                           curve)) {
             m_curve.SetBrightenCurve(curve);
         }
         if (m_curve.BuildAutoDarkenCurve(values.DarkeningComp, tuning.MOGDarkenSigma, values.DarkeningAmp, curve)) {

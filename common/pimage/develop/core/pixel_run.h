@@ -23,8 +23,8 @@ struct PixelRun {
     int y = 0;  // In the whole image, from the top.
     int firstColumn = 0;
     int step = 1;
-    int maskRow = 0;                   // From the top.
-    const int* maskColumns = nullptr;  // Of the first column, and of every column after it.
+    int maskRow = 0;                    // From the top.
+    const int* maskColumns = nullptr;   // Of the first column, and of every column after it.
     LevelTally* renderTally = nullptr;  // Set if the pixels are sampled for statistics, and not written.
 
     int Count() const { return static_cast<int>(pixels.size()); }

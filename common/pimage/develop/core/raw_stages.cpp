@@ -29,7 +29,8 @@ constexpr OutputProfile kOutputProfiles[] = {
 template <class OffsetOf>
 PixelStage ResponseStage(const GainCurve& curve, const PlacedPlane& levels, OffsetOf offsetOf) {
     constexpr int kGainBits = 12;
-    auto gains = Tabulate<std::int64_t>(kCurveLevels, [&](int i) { return platform::Saturate(curve[i] * (1 << kGainBits)); });
+    auto gains =
+        Tabulate<std::int64_t>(kCurveLevels, [&](int i) { return platform::Saturate(curve[i] * (1 << kGainBits)); });
     auto offsets = Tabulate<int>(kCurveLevels, [&](int i) { return platform::Saturate(offsetOf(curve[i])); });
     return [levels, gains = std::move(gains), offsets = std::move(offsets)](const PixelRun& run) {
         const PlacedPlane::Row row = levels[run.y];
@@ -49,7 +50,8 @@ PixelStage ResponseBrighteningStage(const Lighting& lighting) {
 }
 
 PixelStage ResponseDarkeningStage(const Lighting& lighting) {
-    return ResponseStage(lighting.darken, lighting.darkeningLevels, [](double gain) { return 0.5 - (gain - 1) * kMax16; });
+    return ResponseStage(lighting.darken, lighting.darkeningLevels,
+                         [](double gain) { return 0.5 - (gain - 1) * kMax16; });
 }
 
 PixelStage RawLightingStage(const Lighting& lighting) {
@@ -73,8 +75,8 @@ PixelStage DefringeStage(const RenderJob& job, const PlacedPlane& fringes) {
     constexpr float kLeastLikeness = 0.1f;
     const CDevelopChromaticAberrationParams& section = job.params.ChromaticAberration;
     const auto hue = static_cast<float>(0.8 + (section.nDefringeColor - 50.0) * 0.005);
-    const auto strength =
-        static_cast<float>(section.nDefringeStrength * 0.1 * (1 + 0.1 * (section.nDefringeRadius * job.context.renderScale - 1)));
+    const auto strength = static_cast<float>(section.nDefringeStrength * 0.1 *
+                                             (1 + 0.1 * (section.nDefringeRadius * job.context.renderScale - 1)));
     std::array<float, 256> likenesses;
     FillGaussianCurve(kCentre, 0, 1, 8, likenesses);
 
@@ -109,16 +111,19 @@ PixelStage RawContrastStage(const RenderJob& job, CDevelopRenderTables& tables) 
             const double weight = position - std::trunc(position);
             for (int& sample : run.pixels[i]) {
                 const std::uint16_t* entry = table + (sample >> 8) * kTableColumns + column;
-                sample = column == kTableColumns - 1 ? entry[0]
-                                                     : TruncatedSample(entry[0] + (entry[1] - entry[0]) * weight, kMax16);
+                sample = column == kTableColumns - 1
+                             ? entry[0]
+                             : TruncatedSample(entry[0] + (entry[1] - entry[0]) * weight, kMax16);
             }
         }
     };
 }
 
 OutputConversion OutputConversionOf(const DevelopSettings& settings) {
-    const auto* named = std::ranges::find(kOutputProfiles, std::wstring_view(settings.ColorProfile.ProfileName), &OutputProfile::fileName);
-    const OutputProfile& profile = settings.ColorProfile.Active && named != std::end(kOutputProfiles) ? *named : kDefaultProfile;
+    const auto* named = std::ranges::find(kOutputProfiles, std::wstring_view(settings.ColorProfile.ProfileName),
+                                          &OutputProfile::fileName);
+    const OutputProfile& profile =
+        settings.ColorProfile.Active && named != std::end(kOutputProfiles) ? *named : kDefaultProfile;
     return {.decode = UsesLegacyCameraCurve(settings) ? GammaMode::DecodeSRGB : GammaMode::Decode18,
             .matrix = profile.space().MatrixFromPCS() * GetWorkingColorSpace(settings).MatrixToPCS(),
             .encode = profile.encode};
@@ -131,7 +136,8 @@ PixelStage OutputConversionStage(const OutputConversion& conversion, CDevelopRen
             encode = tables.GammaTable(conversion.encode).data()](const PixelRun& run) {
         for (Rgb& pixel : run.pixels) {
             const Triple<double> linear = Map(pixel, [&](int sample) { return static_cast<double>(decode[sample]); });
-            pixel = Map(Transform(matrix, linear), [&](double value) { return int{encode[NearestSample(value, kMax16)]}; });
+            pixel =
+                Map(Transform(matrix, linear), [&](double value) { return int{encode[NearestSample(value, kMax16)]}; });
         }
     };
 }

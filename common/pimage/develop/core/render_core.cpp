@@ -31,10 +31,8 @@ public:
         std::optional<Lighting> lighting;
         if (!PrepareLighting(job, true, lighting)) return false;
 
-        plan.stages = {ReadRgbStage(job),
-                       m_exposure.Prepare(job),
-                       lighting ? RgbLightingStage(job, *lighting) : LimitStage(job),
-                       LevelsStage(job),
+        plan.stages = {ReadRgbStage(job), m_exposure.Prepare(job),
+                       lighting ? RgbLightingStage(job, *lighting) : LimitStage(job), LevelsStage(job),
                        RgbWhiteBalanceStage(job)};
         if (!AddColor(job, platform::Saturate(job.exposure.Saturation + recovered), plan.stages)) return false;
         plan.stages.push_back(OverlayTintStage(job));
@@ -101,7 +99,8 @@ private:
             stages.push_back(DefringeStage(job, *fringes));
         }
         if (lighting) {
-            stages.push_back((job.params.Lighting.LegacyResponseCurves ? ResponseDarkeningStage : RawLightingStage)(*lighting));
+            stages.push_back(
+                (job.params.Lighting.LegacyResponseCurves ? ResponseDarkeningStage : RawLightingStage)(*lighting));
         }
         if (!AddColor(job, job.exposure.Saturation, stages)) return false;
         if (!AddToning(job, !job.context.linearStatistics, stages)) return false;
@@ -127,8 +126,8 @@ private:
         const ChannelTables* tables = nullptr;
         if (IsToneCurveActive(job.params)) {
             const CurveSet curves(job.params.ToneCurves);
-            const std::optional<ChannelTables>& built =
-                m_toneCurves.Get({curves, job.max, job.grey}, [&] { return BuildToneCurveTables(curves, job.max, job.grey); });
+            const std::optional<ChannelTables>& built = m_toneCurves.Get(
+                {curves, job.max, job.grey}, [&] { return BuildToneCurveTables(curves, job.max, job.grey); });
             if (!built) return false;
             tables = &*built;
         }
@@ -143,7 +142,8 @@ private:
     Cached<std::tuple<CurveSet, int, bool>, std::optional<ChannelTables>> m_toneCurves;
 };
 
-CRenderCore::CRenderCore(const CDevelopRenderContext& context) : m_context(context) {}
+CRenderCore::CRenderCore(const CDevelopRenderContext& context, EffectsStage effects)
+    : m_context(context), m_effects(effects) {}
 
 CRenderCore::~CRenderCore() = default;
 
@@ -156,7 +156,7 @@ CDIBPtr CRenderCore::RenderRGB(const CDIBPtr& source, const CDevelopParams& para
     const std::optional<RenderJob> job = RenderJob::Make(source, params, m_context, request);
     RenderPlan plan;
     if (!job || !IsRgbSource(*source) || !GetPlanner().PlanRGB(*job, plan)) return {};
-    return RunRenderPass(*job, std::move(plan), m_statistics);
+    return RunRenderPass(*job, std::move(plan), m_effects, m_statistics);
 }
 
 CDIBPtr CRenderCore::RenderRAW(const CDIBPtr& source, const CDevelopParams& params, const RenderRequest& request) {
@@ -166,7 +166,7 @@ CDIBPtr CRenderCore::RenderRAW(const CDIBPtr& source, const CDevelopParams& para
     job->statistics &= m_context.statistics && job->finishes && !request.fullSize;
     RenderPlan plan;
     if (!GetPlanner().PlanRAW(*job, plan)) return {};
-    return RunRenderPass(*job, std::move(plan), m_statistics);
+    return RunRenderPass(*job, std::move(plan), m_effects, m_statistics);
 }
 
 bool CRenderCore::AreLightingHistogramsValid() const {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "common/pimage/develop/core/effects_stage.h"
 #include "common/pimage/develop/core/render_context.h"
 #include "common/pimage/develop/core/render_request.h"
 #include "common/pimage/develop/core/render_statistics.h"
@@ -16,8 +17,8 @@ namespace ovk {
 // lighting histograms depend on the picture, and are the owner's to discard. Cheap to construct; one call at a time.
 class CRenderCore {
 public:
-    // The context is read at each call, and must outlive the core.
-    explicit CRenderCore(const CDevelopRenderContext& context);
+    // The context is read at each call, and must outlive the core. `effects` serves the final histogram only.
+    explicit CRenderCore(const CDevelopRenderContext& context, EffectsStage effects = ApplyEffects);
     ~CRenderCore();
 
     // Both answer an image of the rectangle's size with the source's format and flags, or `params.m_dest`, of the whole
@@ -45,6 +46,7 @@ private:
     Planner& GetPlanner();
 
     const CDevelopRenderContext& m_context;
+    EffectsStage m_effects;
     CLocalContrastEnhancement m_localContrast;
     RenderStatistics m_statistics;
     std::unique_ptr<Planner> m_planner;  // Made by the first render.

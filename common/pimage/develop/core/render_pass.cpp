@@ -3,7 +3,6 @@
 #include <cmath>
 #include <mutex>
 
-#include "common/pimage/develop/core/effects_stage.h"
 #include "common/pimage/develop/core/tone_tables.h"
 #include "common/pimage/develop/corrections/color/triple.h"
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
@@ -26,7 +25,8 @@ public:
         if (!job.masks.IsActive()) return;
         m_scale = 1 / (static_cast<double>(job.size.cx) / m_size.cx);
         for (int x = job.sourceRect.left; x < job.sourceRect.right; ++x) {
-            m_columns.push_back(Shifted(platform::SaturateRoundEven(static_cast<float>(x * m_scale)), m_offset.x, m_size.cx));
+            m_columns.push_back(
+                Shifted(platform::SaturateRoundEven(static_cast<float>(x * m_scale)), m_offset.x, m_size.cx));
         }
     }
 
@@ -130,8 +130,8 @@ CDevelopTuningPartIIIParams FillTuningPartIIIParams(const RenderJob& job) {
 
 class RenderPass {
 public:
-    RenderPass(const RenderJob& job, RenderPlan plan)
-        : m_job(job), m_plan(std::move(plan)), m_grid(job), m_editedMask(EditedMask(job)) {
+    RenderPass(const RenderJob& job, RenderPlan plan, EffectsStage effects)
+        : m_job(job), m_plan(std::move(plan)), m_effects(effects), m_grid(job), m_editedMask(EditedMask(job)) {
         if (!job.HasTuningStage()) m_displayStages = {ShowClippingStage(job, m_plan), ShowMaskStage(job)};
         const double pixels = static_cast<double>(job.source.GetWidth()) * job.source.GetHeight();
         m_sampleStep = std::max(1, platform::Saturate(std::sqrt(pixels / kSampledPixels)));
@@ -145,7 +145,8 @@ public:
         const bool completed = ParallelBands(RectHeight(area), progress.Part(0, passShare),
                                              [&](int begin, int end) { RenderBand(area.top + begin, area.top + end); });
         CDIBPtr result = completed ? std::move(m_output) : CDIBPtr();
-        if (result && m_job.HasTuningStage()) result = Tune(result, m_job.size, m_job.rect, progress.Part(passShare, 1));
+        if (result && m_job.HasTuningStage())
+            result = Tune(result, m_job.size, m_job.rect, progress.Part(passShare, 1));
         if (m_job.statistics) StoreStatistics(statistics);
         return result && m_job.params.m_dest ? CopyToDestination(*result) : result;
     }
@@ -250,7 +251,7 @@ private:
         CDIBPtr image = m_reduced;
         if (m_job.HasTuningStage()) image = Tune(image, image->GetSize(), image->GetRect(), {});
         if (!image || !ConvertTo8BitPerSample(image)) return {};
-        return ApplyEffects(image, m_job.params, m_job.size);
+        return m_effects(image, m_job.params, m_job.size);
     }
 
     void StoreStatistics(RenderStatistics& statistics) const {
@@ -286,6 +287,7 @@ private:
 
     const RenderJob& m_job;
     RenderPlan m_plan;
+    EffectsStage m_effects;
     MaskGrid m_grid;
     CDIBPtr m_editedMask;
     PixelStages m_displayStages;  // For the pixels that are written.
@@ -305,8 +307,8 @@ PixelStage CountRenderHistogramStage(const RenderJob& job) {
     };
 }
 
-CDIBPtr RunRenderPass(const RenderJob& job, RenderPlan plan, RenderStatistics& statistics) {
-    return RenderPass(job, std::move(plan)).Run(statistics);
+CDIBPtr RunRenderPass(const RenderJob& job, RenderPlan plan, EffectsStage effects, RenderStatistics& statistics) {
+    return RenderPass(job, std::move(plan), effects).Run(statistics);
 }
 
 }  // namespace ovk

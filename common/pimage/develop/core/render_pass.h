@@ -29,6 +29,6 @@ struct RenderPlan {
 PixelStage CountRenderHistogramStage(const RenderJob& job);
 
 // Empty on failure or cancellation. `statistics` is updated if the job asks for it, also when cancelled.
-CDIBPtr RunRenderPass(const RenderJob& job, RenderPlan plan, RenderStatistics& statistics);
+CDIBPtr RunRenderPass(const RenderJob& job, RenderPlan plan, EffectsStage effects, RenderStatistics& statistics);
 
 }  // namespace ovk

@@ -5,6 +5,7 @@
 
 #include "common/pimage/develop/core/pixel_run.h"
 #include "common/pimage/develop/histogram/histogram.h"
+#include "common/pimage/develop/settings/develop_params.h"
 
 namespace ovk {
 
@@ -14,6 +15,9 @@ struct RenderStatistics {
     CHistogramSet final;   // Of the finished picture.
     ClippedFractions clipped;
 };
+
+// Gives a small copy of the render, which stands for an image of that size, the look that is added after the cores.
+using EffectsStage = CDIBPtr (*)(const CDIBPtr& image, const CDevelopParams& params, SIZE size);
 
 // The levels of some pixels, in 256 bins for each channel.
 class LevelTally {

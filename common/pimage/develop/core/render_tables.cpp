@@ -76,8 +76,9 @@ const CameraTables& CDevelopRenderTables::ExposureRowTables(const ChannelScaling
 const SampleTable& CDevelopRenderTables::HighlightTable(double amount) {
     return m_highlight.Get(amount, [&] {
         const double ratio = HighlightRatio(amount);
-        return Tabulate(kEntries,
-                        [&](int sample) { return TruncatedSample(HighlightCompress(sample / ratio, amount) + 0.5, kMax16); });
+        return Tabulate(kEntries, [&](int sample) {
+            return TruncatedSample(HighlightCompress(sample / ratio, amount) + 0.5, kMax16);
+        });
     });
 }
 

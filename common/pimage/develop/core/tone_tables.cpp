@@ -28,7 +28,8 @@ double FillLightCurve(double tone, double fill) {
 }
 
 int FillLightValue(int sample, double slider) {
-    return TruncatedSample(kMax16 * FillLightCurve(static_cast<double>(sample) / kMax16, slider * slider) + 0.5, kMax16);
+    return TruncatedSample(kMax16 * FillLightCurve(static_cast<double>(sample) / kMax16, slider * slider) + 0.5,
+                           kMax16);
 }
 
 int ContrastValue(int sample, double slider) {

@@ -15,7 +15,8 @@ TuningMasks::TuningMasks(const DevelopSettings& settings)
       m_active(std::ranges::any_of(settings.TuningGroups(), &CSelectiveAdjustmentGroup::IsActive)) {}
 
 bool TuningMasks::Has(AdjustmentSelector selector) const {
-    return std::ranges::any_of(m_settings.TuningGroups(), [&](const auto* group) { return GroupHas(*group, selector); });
+    return std::ranges::any_of(m_settings.TuningGroups(),
+                               [&](const auto* group) { return GroupHas(*group, selector); });
 }
 
 std::optional<SIZE> TuningMasks::CommonSize() const {

@@ -17,7 +17,8 @@ struct MaskOverlay {
     std::array<BYTE, 3> bgr{};
     std::array<WORD, 4> rgba16{};  // The fourth sample is 0.
 
-    // A red (0), green (1) or blue (2) sample of 8 or 16 bits, under that much of the mask. A full mask covers 150 of 255.
+    // A red (0), green (1) or blue (2) sample of 8 or 16 bits, under that much of the mask. A full mask covers 150 of
+    // 255.
     int Tinted(int sample, int channel, int bits, BYTE weight) const {
         const auto opacity = static_cast<std::int64_t>(weight * (bits == 8 ? 0.5882352941176471 : 151.1764705882353));
         const int tint = bits == 8 ? bgr[2 - channel] : rgba16[channel];

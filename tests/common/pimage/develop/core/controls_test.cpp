@@ -37,7 +37,8 @@ const Measure kMagenta = MeanOf([](double r, double g, double b) { return (r + b
 const Measure kGrain = [](const CDIBPtr& image) {
     double sum = 0;
     for (int y = 0; y < image->GetHeight(); ++y) {
-        for (int x = 1; x < image->GetWidth(); ++x) sum += std::abs(PixelAt(image, x, y)[1] - PixelAt(image, x - 1, y)[1]);
+        for (int x = 1; x < image->GetWidth(); ++x)
+            sum += std::abs(PixelAt(image, x, y)[1] - PixelAt(image, x - 1, y)[1]);
     }
     return sum * 255 / MaxSample(image) / (image->GetWidth() * image->GetHeight());
 };
@@ -46,7 +47,8 @@ CDIBPtr Scene(PixelFormat format) {
     return PaintImage(kWidth, kHeight, format, [](int x, int y) {
         const double tone = 0.12 + 0.68 * y / kHeight + ((x + y) % 2) * 0.05;
         const double hue = x * 0.4;
-        return UnitColor{tone + 0.08 * std::cos(hue), tone + 0.08 * std::cos(hue - 2.1), tone + 0.08 * std::cos(hue + 2.1), 1};
+        return UnitColor{tone + 0.08 * std::cos(hue), tone + 0.08 * std::cos(hue - 2.1),
+                         tone + 0.08 * std::cos(hue + 2.1), 1};
     });
 }
 
@@ -151,7 +153,8 @@ struct Page {
     bool raw;
 };
 
-const Page kPages[] = {{"Rgb8", PixelFormat::BGR24, false}, {"Rgb16", PixelFormat::RGBA64, false}, {"Raw", PixelFormat::RGBA64, true}};
+const Page kPages[] = {
+    {"Rgb8", PixelFormat::BGR24, false}, {"Rgb16", PixelFormat::RGBA64, false}, {"Raw", PixelFormat::RGBA64, true}};
 
 class ControlTest : public testing::TestWithParam<std::tuple<Control, Page>> {
 protected:
@@ -185,19 +188,25 @@ TEST_P(ControlTest, GivesTheSamePixelsHoweverTheWorkIsDivided) {
         EXPECT_TRUE(SameImage(rig.Render(source), whole));
     }
     if (page.raw) {
-        const CDIBPtr half = rig.core.RenderRAW(source, rig.params, {.rect = source->GetRect(), .phases = RawPhases::Camera});
-        EXPECT_TRUE(SameImage(rig.core.RenderRAW(half, rig.params, {.rect = half->GetRect(), .phases = RawPhases::Rendering}), whole));
+        const CDIBPtr half =
+            rig.core.RenderRAW(source, rig.params, {.rect = source->GetRect(), .phases = RawPhases::Camera});
+        EXPECT_TRUE(SameImage(
+            rig.core.RenderRAW(half, rig.params, {.rect = half->GetRect(), .phases = RawPhases::Rendering}), whole));
     }
     // A blur sees less of a part.
     if (&control.measure == &kGrain) return;
     const RECT part{30, 7, 71, 40};
     const CDIBPtr expected = Window(whole, part);
     EXPECT_TRUE(SameImage(rig.core.RenderRGB(source, rig.params, {.rect = part, .statistics = true}), expected));
-    EXPECT_TRUE(SameImage(rig.core.RenderRGB(Window(source, part), rig.params, {.rect = part, .fullSize = source->GetSize()}), expected));
+    EXPECT_TRUE(SameImage(
+        rig.core.RenderRGB(Window(source, part), rig.params, {.rect = part, .fullSize = source->GetSize()}), expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(RenderCore, ControlTest, testing::Combine(testing::ValuesIn(kControls), testing::ValuesIn(kPages)),
-                         [](const auto& test) { return std::get<Control>(test.param).name + std::get<Page>(test.param).name; });
+INSTANTIATE_TEST_SUITE_P(RenderCore, ControlTest,
+                         testing::Combine(testing::ValuesIn(kControls), testing::ValuesIn(kPages)),
+                         [](const auto& test) {
+                             return std::get<Control>(test.param).name + std::get<Page>(test.param).name;
+                         });
 
 TEST(RenderCore, AReusedCoreEqualsAFreshOne) {
     RenderRig reused[] = {RenderRig(false), RenderRig(true)};
@@ -211,7 +220,8 @@ TEST(RenderCore, AReusedCoreEqualsAFreshOne) {
             core.InvalidateLightingHistograms();
             fresh.BuildLevels(scene);
             control.turn(fresh.params);
-            EXPECT_TRUE(SameImage(core.RenderRGB(source, fresh.params, {.rect = source->GetRect()}), fresh.Render(source)))
+            EXPECT_TRUE(
+                SameImage(core.RenderRGB(source, fresh.params, {.rect = source->GetRect()}), fresh.Render(source)))
                 << control.name << page.name;
         }
     }

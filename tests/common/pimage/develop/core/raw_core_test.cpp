@@ -15,7 +15,8 @@ protected:
     Triple<double> Shoot(UnitColor color) { return Develop(Photograph(FlatImage(1, 1, PixelFormat::RGBA64, color))); }
 
     static void ExpectColor(const Triple<double>& actual, const Triple<double>& expected, double tolerance = 1.0) {
-        for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(actual[channel], expected[channel], tolerance) << channel;
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(actual[channel], expected[channel], tolerance) << channel;
     }
     static void ExpectGrey(const Triple<double>& actual, double linear) {
         const double level = EncodeSRGB(linear) * 255;
@@ -26,7 +27,8 @@ protected:
 };
 
 TEST_F(RawCore, GivesBackTheColoursThatWerePhotographed) {
-    for (const UnitColor& color : {UnitColor{0.5, 0.5, 0.5}, {0.8, 0.2, 0.2}, {0.2, 0.7, 0.3}, {0.2, 0.3, 0.9}, {1, 1, 1}}) {
+    for (const UnitColor& color :
+         {UnitColor{0.5, 0.5, 0.5}, {0.8, 0.2, 0.2}, {0.2, 0.7, 0.3}, {0.2, 0.3, 0.9}, {1, 1, 1}}) {
         ExpectColor(Shoot(color), {color[0] * 255, color[1] * 255, color[2] * 255});
     }
 }

@@ -61,7 +61,7 @@ struct RenderRig {
 
     CDevelopRenderContext context;
     CDevelopParams params;
-    CRenderCore core{context};
+    CRenderCore core{context, [](const CDIBPtr& image, const CDevelopParams&, SIZE) { return image; }};
 };
 
 template <class Section>
@@ -79,7 +79,8 @@ inline SelectiveAdjustment& Under(CSelectiveAdjustmentGroup& group, const CDIBPt
 }
 
 inline CDIBPtr LeftHalfMask(int width, int height) {
-    return PaintImage(width, height, PixelFormat::Gray8, [&](int x, int) { return UnitColor{x < width / 2 ? 1.0 : 0.0}; });
+    return PaintImage(width, height, PixelFormat::Gray8,
+                      [&](int x, int) { return UnitColor{x < width / 2 ? 1.0 : 0.0}; });
 }
 
 inline CDevelopLightingParams& LightingIn(CDevelopParams& params, int mode) {

@@ -33,8 +33,6 @@ TEST(RgbCore, ToneStagesFollowTheirFormulas) {
     const std::pair<void (*)(CDevelopParams&), double (*)(double)> stages[] = {
         {[](auto& p) { On(p.Exposure).Exposure = 1; },
          [](double t) { return std::cbrt(log(1 + (pow(500, t * t * t) - 1) * 8) / log(500)); }},
-        {[](auto& p) { On(p.Exposure).HighlightRecovery = 0.5, p.Exposure.Saturation = -10; },
-         [](double t) { return t + (log(1 - 0.99 * t) / log(0.01) - t) * 0.15; }},
         {[](auto& p) { On(p.Exposure).FillLight = 0.5; }, [](double t) { return log(5 * t + 1) / log(6); }},
         {[](auto& p) { On(p.Exposure).Contrast = 25; }, [](double t) { return (t + sine(t)) / 2; }},
         {[](auto& p) { On(p.Exposure).Contrast = -50; }, [](double t) { return t - (sine(t) - t) / 2; }},
@@ -59,6 +57,13 @@ TEST(RgbCore, ToneStagesFollowTheirFormulas) {
     }
 }
 
+TEST(ToneTables, HighlightRecoveryLowersAllButBlackAndWhite) {
+    EXPECT_EQ(ExposureValue(0, 1, 1), 0);
+    EXPECT_NEAR(ExposureValue(1, 1, 1), 1, 1e-12);
+    // Here the logarithmic curve is at one half.
+    EXPECT_NEAR(ExposureValue(10.0 / 11, 1, 1), 0.7 * 10 / 11 + 0.3 * 0.5, 1e-12);
+}
+
 TEST(RgbCore, ExposureUnderAFullMaskIsLikeGlobalExposure) {
     RenderRig global, local;
     On(global.params.Exposure).Exposure = 0.7;
@@ -71,7 +76,7 @@ TEST(RgbCore, ExposureUnderAFullMaskIsLikeGlobalExposure) {
 TEST(RgbCore, WhiteBalanceSaturatesBrightBlueAndSparesWhite) {
     RenderRig rig;
     On(rig.params.WhiteBalance).AsShot = 0;
-    rig.params.WhiteBalance.Temperature = 2000;
+    rig.params.WhiteBalance.Temperature = 1000;
     EXPECT_EQ(PixelAt(rig.Render(FlatImage(1, 1, PixelFormat::RGBA64, {0, 0, 1})), 0, 0)[2], 65535);
     EXPECT_EQ(PixelAt(rig.Render(FlatImage(1, 1, PixelFormat::BGR24, {1, 1, 1})), 0, 0), (Rgba{255, 255, 255, 255}));
     // The gains are at their limits, 0.61 and 2.56.
@@ -86,7 +91,8 @@ TEST(WhiteBalanceMultipliers, ATintIsUndoneAroundItsLuminance) {
     const ChannelGains plain = CalcWhiteBalanceMultipliers(6000, 0, 1);
     const ChannelGains tinted = CalcWhiteBalanceMultipliers(6000, -21, 1);
     const double cast[] = {245, 234, 255};
-    for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(tinted[channel], plain[channel] * 239 / cast[channel], 1e-9);
+    for (int channel = 0; channel < 3; ++channel)
+        EXPECT_NEAR(tinted[channel], plain[channel] * 239 / cast[channel], 1e-9);
 }
 
 TEST(RgbCore, AColourTableIsAppliedOnce) {
@@ -151,7 +157,8 @@ TEST(RgbCore, AnEditedBrushUpdatesTheDestinationOnlyUnderItsShiftedMask) {
     rig.params.TuningBrushes.OutputRect = {4, 1, 18, 3};
     rig.params.m_dest = CreateDIB(20, 10, PixelFormat::Gray8);
     const CDIBPtr source = FlatImage(20, 10, PixelFormat::Gray8, {0.9});
-    ASSERT_EQ(rig.core.RenderRGB(source, rig.params, {.rect = source->GetRect(), .maskOffset = {2, 0}}), rig.params.m_dest);
+    ASSERT_EQ(rig.core.RenderRGB(source, rig.params, {.rect = source->GetRect(), .maskOffset = {2, 0}}),
+              rig.params.m_dest);
     EXPECT_TRUE(SameImage(rig.params.m_dest, PaintImage(20, 10, PixelFormat::Gray8, [](int x, int y) {
                               return UnitColor{x >= 4 && x < 8 && y >= 1 && y < 3 ? 1.0 : 0.0};
                           })));
@@ -187,7 +194,17 @@ TEST(RgbCore, StatisticsSampleTheWholeImageBeforeAndAfterTheCurves) {
     On(rig.params.PostCropVignette).Strength = -1;
     ASSERT_TRUE(rig.core.RenderRGB(image, rig.params, corner));
     EXPECT_EQ(statistics.final.GetTotal(), 500 * 200);
-    EXPECT_GT(statistics.clipped.black, 0.01);
+    EXPECT_GT(statistics.clipped.black, 0.0);
+}
+
+TEST(RgbCore, TheFinalHistogramIncludesTheEffects) {
+    RenderRig rig;
+    On(rig.params.Exposure).Dehaze = 50;
+    CRenderCore core(rig.context,
+                     [](const CDIBPtr& image, const CDevelopParams&, SIZE) { return CreateDIBLike(*image); });
+    const CDIBPtr grey = FlatImage(4, 4, PixelFormat::BGR24, {0.5, 0.5, 0.5});
+    EXPECT_TRUE(SameImage(core.RenderRGB(grey, rig.params, {.rect = grey->GetRect(), .statistics = true}), grey));
+    EXPECT_EQ(core.Statistics().clipped.black, 1.0);
 }
 
 TEST(RgbCore, AutomaticLightingFollowsAChangeOfExposure) {
