@@ -5,6 +5,7 @@
 #include "common/pimage/develop/settings/develop_settings.h"
 #include "common/pimage/image/dib.h"
 #include "common/pimage/image/rotate.h"
+#include "platform/rect.h"
 
 namespace ovk {
 
@@ -28,6 +29,17 @@ std::optional<SIZE> GetFirstSelectiveMaskSize(AdjustmentFamily family, const Dev
         return std::ranges::find_if(group->Adjustments, &SelectiveAdjustment::IsUsable)->Mask->GetSize();
     }
     return std::nullopt;
+}
+
+MaskPlacement PlaceDetailMasks(const DevelopSettings& settings, const RECT& region, int imageWidth) {
+    using platform::Saturate;
+    const SIZE size = GetFirstSelectiveMaskSize(AdjustmentFamily::Detail, settings).value_or(SIZE{});
+    const double scale = size.cx != 0 && imageWidth != 0 ? static_cast<double>(size.cx) / imageWidth : 1.0;
+    const RECT clipped = IntersectRect(settings.DetailBrushes.MaskRect, {0, 0, size.cx - 1, size.cy - 1});
+    if (!IsRectEmpty(clipped)) return {size, scale, {clipped.left, size.cy - clipped.bottom - 1}};
+    if (IsRectEmpty(region)) return {size, scale, {}};
+    const std::int64_t below = std::int64_t{size.cy} - Saturate(region.bottom * scale) - 1;
+    return {size, scale, {Saturate(region.left * scale), std::max(Saturate(below), 0)}};
 }
 
 bool UnrotateGroupMasks(CSelectiveAdjustmentGroup& group, int angle) {

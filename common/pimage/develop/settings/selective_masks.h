@@ -49,6 +49,17 @@ SelectiveMaskList<unsigned> CollectIndices(const CSelectiveAdjustmentGroup& grou
 // The size of the first usable mask of the family's active groups.
 std::optional<SIZE> GetFirstSelectiveMaskSize(AdjustmentFamily family, const DevelopSettings& settings);
 
+// How the masks lie over the output of a detail filter.
+struct MaskPlacement {
+    SIZE size;     // Of the first usable mask; zero if there is none.
+    double scale;  // Mask pixels per image pixel.
+    POINT origin;  // The mask column and memory row of the output's first pixel.
+};
+
+// `region` is the part of the full image that the filter's source shows, counted from the top. It counts only if the
+// detail brushes have no MaskRect.
+MaskPlacement PlaceDetailMasks(const DevelopSettings& settings, const RECT& region, int imageWidth);
+
 // Brings the masks of an active group from the oriented geometry back to the source's, by undoing a turn of `angle`
 // degrees. Masks that are there already stay; those that cannot be used are dropped. False at the first that cannot be
 // turned.

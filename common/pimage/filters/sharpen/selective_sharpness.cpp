@@ -4,7 +4,6 @@
 
 #include "common/pimage/image/blend/blend_pixel.h"
 #include "common/pimage/image/pixel_layout.h"
-#include "platform/rect.h"
 
 namespace ovk {
 namespace {
@@ -14,15 +13,6 @@ using platform::Saturate;
 constexpr double kMaskUnit = 1.0 / 255;
 constexpr double kOverlayOpacity = 150.0 / 255;
 constexpr std::int64_t kAmountPerSharpness = 3;
-
-// The mask column and memory row of the result's first pixel.
-POINT MaskOrigin(const RECT& maskRect, const RECT& region, SIZE mask, double scale) {
-    const RECT clipped = IntersectRect(maskRect, {0, 0, mask.cx - 1, mask.cy - 1});
-    if (!IsRectEmpty(clipped)) return {clipped.left, mask.cy - clipped.bottom - 1};
-    if (IsRectEmpty(region)) return {};
-    const std::int64_t below = std::int64_t{mask.cy} - Saturate(region.bottom * scale) - 1;
-    return {Saturate(region.left * scale), std::max(Saturate(below), 0)};
-}
 
 }  // namespace
 
@@ -42,11 +32,8 @@ SelectiveSharpness::SelectiveSharpness(const CUnsharpMaskParams& params, const S
 }
 
 void SelectiveSharpness::PlaceMasks(const CUnsharpMaskParams& params, const SharpenArea& area) {
-    const CDevelopParams& recipe = *params.m_developParams;
-    const SIZE mask = GetFirstSelectiveMaskSize(AdjustmentFamily::Detail, recipe).value_or(SIZE{});
-    const int imageWidth = params.m_imageSize.cx;
-    const double scale = mask.cx != 0 && imageWidth != 0 ? static_cast<double>(mask.cx) / imageWidth : 1.0;
-    const POINT origin = MaskOrigin(recipe.DetailBrushes.MaskRect, params.m_region, mask, scale);
+    const auto [mask, scale, origin] =
+        PlaceDetailMasks(*params.m_developParams, params.m_region, params.m_imageSize.cx);
     const auto inside = [](std::int64_t position, int size) {
         return std::max(std::min(Saturate(position), size - 1), 0);
     };
