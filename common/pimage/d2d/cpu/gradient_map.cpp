@@ -18,7 +18,8 @@ constexpr std::array kLuminanceWeights16{4.577706569008927e-6, 9.002822919050888
 template <class Layout>
 double UnitLuminance(const typename Layout::Sample* pixel) {
     constexpr std::array kWeights = Layout::kBits == 8 ? kLuminanceWeights8 : kLuminanceWeights16;
-    return kWeights[0] * pixel[Layout::kRed] + kWeights[1] * pixel[Layout::kGreen] + kWeights[2] * pixel[Layout::kBlue];
+    // Summed in this order, white is exactly 1.
+    return kWeights[2] * pixel[Layout::kBlue] + kWeights[1] * pixel[Layout::kGreen] + kWeights[0] * pixel[Layout::kRed];
 }
 
 // In the layout's order and on its scale.
