@@ -19,7 +19,8 @@ HRESULT ID2D1Bitmap1::CopyFromMemory(const void* rows, std::size_t pitch) {
     if (m_mapped) return D2DERR_WRONG_STATE;
     if (pitch < Pitch()) return E_INVALIDARG;
     ForEachBand(Rect(), [&](int top, int bottom) {
-        for (int y = top; y < bottom; ++y) std::memcpy(Texel(0, y), static_cast<const BYTE*>(rows) + y * pitch, Pitch());
+        for (int y = top; y < bottom; ++y)
+            std::memcpy(Texel(0, y), static_cast<const BYTE*>(rows) + y * pitch, Pitch());
     });
     m_blank = false;
     return S_OK;

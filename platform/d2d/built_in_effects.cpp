@@ -82,8 +82,8 @@ public:
     }
 
     Pass& PlanOn(RenderPlan& plan, const std::vector<Pass*>& inputs) override {
-        const bool cubic = m_mode == D2D1_SCALE_INTERPOLATION_MODE_CUBIC ||
-                           m_mode == D2D1_SCALE_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC;
+        const bool cubic =
+            m_mode == D2D1_SCALE_INTERPOLATION_MODE_CUBIC || m_mode == D2D1_SCALE_INTERPOLATION_MODE_HIGH_QUALITY_CUBIC;
         Require(m_borderMode == D2D1_BORDER_MODE_HARD && (cubic || m_mode == D2D1_SCALE_INTERPOLATION_MODE_LINEAR),
                 E_NOTIMPL);
         Require(m_scale.x > 0.0f && m_scale.y > 0.0f && std::isfinite(m_scale.x + m_scale.y), E_INVALIDARG);

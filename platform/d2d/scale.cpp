@@ -64,7 +64,8 @@ RECT ScaledRect(const RECT& rect, D2D1_VECTOR_2F scale) {
     };
     const LONG left = scaled(rect.left, scale.x);
     const LONG top = scaled(rect.top, scale.y);
-    return {left, top, std::max(left + 1, scaled(rect.right, scale.x)), std::max(top + 1, scaled(rect.bottom, scale.y))};
+    return {left, top, std::max(left + 1, scaled(rect.right, scale.x)),
+            std::max(top + 1, scaled(rect.bottom, scale.y))};
 }
 
 Surface Resample(const Surface& source, D2D1_VECTOR_2F scale, Interpolation interpolation, const RECT& wanted) {
