@@ -161,6 +161,8 @@ struct CDevelopCropParams final : DevelopSection<CDevelopCropParams> {
 struct RelativePoint {
     double x = 0.0;
     double y = 0.0;
+
+    bool operator==(const RelativePoint&) const = default;
 };
 
 // The three lists have an entry for each eye.
