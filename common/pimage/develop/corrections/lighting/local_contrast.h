@@ -64,7 +64,7 @@ public:
     LevelCounts m_lumaHistogram{};
     LevelCounts m_outputHistogram{};
 
-    bool m_levelsDirty = false;  // Set to have the next call build the levels again.
+    bool m_levelsDirty = false;  // While it is set, every call builds the levels again. ClearCache resets it.
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CLocalContrastEnhancementParams& params) override;

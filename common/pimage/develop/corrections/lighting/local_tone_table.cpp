@@ -22,6 +22,8 @@ std::vector<float> BuildLocalToneTable(const GainCurve& curve, bool asGain) {
     ParallelRows(kCurveLevels, [&](int level) {
         const auto gain = static_cast<float>(std::max(0.0, std::min(curve[level], kLargestGain)));
         const float factor = 49 * gain * gain * gain;
+        // Toward black the curve is a plain gain, and 0 here would wipe out the 256 darkest 16-bit samples.
+        if (asGain) table[level * kCurveLevels] = gain;
         for (int value = 1; value < kCurveLevels; ++value) {
             const float tone = std::pow(std::log(linear[value] * factor + 1) * (1 / kLog50), 0.33333334f) * 255;
             table[level * kCurveLevels + value] = asGain ? tone / static_cast<float>(value) : tone;

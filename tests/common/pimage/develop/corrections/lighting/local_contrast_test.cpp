@@ -127,8 +127,8 @@ TEST(LocalContrast, UnitCurvesReturnTheRectangleAtEveryDepth) {
             Params params = Curves(1, 1);
             params.toneTableMode = toneTable;
             params.rect = {3, 2, 30, 11};
-            // The table cannot scale the samples below its first entry.
-            const int tolerance = toneTable && MaxSample(src) > 255 ? 255 : 0;
+            // Single precision is coarse in the table's first entries.
+            const int tolerance = toneTable && MaxSample(src) > 255 ? 4 : 0;
             EXPECT_LE(MaxDifference(Enhance(src, params), Window(src, params.rect)), tolerance);
             params.rect.right = 32;
             EXPECT_FALSE(Enhance(src, params));
@@ -202,6 +202,7 @@ TEST(LocalToneTable, AGainLiftsShadowsFullyAndHighlightsLess) {
     const std::vector<float> table = BuildLocalToneTable(curve, true);
     EXPECT_NEAR(table[6 * 256 + 200], 1, 1e-4);
     EXPECT_NEAR(table[7 * 256 + 10], 2, 1e-2);
+    EXPECT_EQ(table[7 * 256], 2);
     EXPECT_NEAR(table[7 * 256 + 255], std::cbrt(std::log(393) / std::log(50)), 1e-4);
 }
 
