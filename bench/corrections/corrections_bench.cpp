@@ -3,7 +3,10 @@
 #include "bench/support/filter_benchmark.h"
 #include "common/pimage/develop/corrections/color/advanced_color_processor.h"
 #include "common/pimage/develop/corrections/demosaic/demosaic.h"
+#include "common/pimage/develop/corrections/lens/dng_lens_correction.h"
+#include "common/pimage/develop/corrections/lens/vignette_correction.h"
 #include "common/pimage/develop/corrections/lighting/local_contrast.h"
+#include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "tests/support/test_mosaics.h"
 
 namespace ovk::bench {
@@ -30,6 +33,13 @@ const FilterBenchmarks kFilters{Demosaic("DemosaicFast", test::kRGGB, DemosaicQu
                                     params.blackRadius = 400;
                                     params.weightMode = LevelsWeightMode::GIWO;
                                 })};
+
+const FilterBenchmarks kLensAndTuning{
+    test::Case<CVignetteCorrection>("Vignette", [](auto& params, SIZE) { params.strength = 60; }),
+    test::Case<CDNGLensCorrection>("Warp", [](auto& params, SIZE) { params.warpParams.planes[0].radial[1] = -0.1; }),
+    test::Case<CDevelopTuningPartIII>("Tuning", [](auto& params, SIZE) {
+        params.ClarityStrength = params.SoftFocusStrength = params.VignetteStrength = 0.5;
+    })};
 
 // The argument is the radius.
 void LevelsStep(benchmark::State& state) {
