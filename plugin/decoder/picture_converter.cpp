@@ -1,5 +1,8 @@
 #include "plugin/decoder/picture_converter.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <vector>
 
 #include "common/pimage/image/parallel_rows.h"
@@ -138,30 +141,40 @@ void ConvertPlainRows(const PlanarPicture& picture, Rows<layout::BGR24> target, 
     });
 }
 
-void ApplyFormula(ChannelFormula formula, const float* luma, const float* cb, const float* cr, BYTE* __restrict out,
-                  int width) {
+// Pixels of four bytes, blue lowest, because three would keep the loop from vectorising.
+void ApplyFormulas(const std::array<ChannelFormula, kChannels> formulas, const float* luma, const float* cb,
+                   const float* cr, DWORD* __restrict pixels, int width) {
     for (int x = 0; x < width; ++x) {
-        out[x] = platform::Saturate<BYTE>(formula.factors[0] * luma[x] + formula.factors[1] * cb[x] +
-                                          formula.factors[2] * cr[x] + formula.offset);
+        DWORD pixel = 0;
+        for (int channel = 0; channel < kChannels; ++channel) {
+            const ChannelFormula& formula = formulas[channel];
+            const float value =
+                formula.factors[0] * luma[x] + formula.factors[1] * cb[x] + formula.factors[2] * cr[x] + formula.offset;
+            pixel |= DWORD{platform::Saturate<BYTE>(value)} << 8 * channel;
+        }
+        pixels[x] = pixel;
     }
 }
 
-// Channel by channel, which vectorises, and only then into pixels.
+// Each store but the last spills a byte that the next one overwrites.
+void PackPixels(std::span<const DWORD> pixels, BYTE* out) {
+    static_assert(std::endian::native == std::endian::little);
+    for (const DWORD pixel : pixels.first(pixels.size() - 1)) {
+        std::memcpy(out, &pixel, sizeof pixel);
+        out += kChannels;
+    }
+    std::memcpy(out, &pixels.back(), kChannels);
+}
+
 void ConvertGeneralRows(const PlanarPicture& picture, Rows<layout::BGR24> target, int begin, int end) {
     const int width = target.Width();
     const auto formulas = MakeFormulas(picture);
     std::vector<float> luma(width);
-    std::vector<BYTE> scratch(std::size_t{kChannels} * width);
-    BYTE* const channels[] = {&scratch[0], &scratch[width], &scratch[std::size_t{2} * width]};
+    std::vector<DWORD> pixels(width);
     ForEachRow<float>(picture, width, begin, end, [&](int y, const float* cb, const float* cr) {
         LoadRow(picture.luma, y, false, luma);
-        for (int channel = 0; channel < kChannels; ++channel) {
-            ApplyFormula(formulas[channel], luma.data(), cb, cr, channels[channel], width);
-        }
-        BYTE* __restrict pixel = target.Row(y);
-        for (int x = 0; x < width; ++x) {
-            for (const BYTE* channel : channels) *pixel++ = channel[x];
-        }
+        ApplyFormulas(formulas, luma.data(), cb, cr, pixels.data(), width);
+        PackPixels(pixels, target.Row(y));
     });
 }
 

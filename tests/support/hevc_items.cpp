@@ -6,6 +6,11 @@
 #include <span>
 #include <stdexcept>
 
+// libx265 loses one block for each encoder that it opens.
+extern "C" [[gnu::visibility("default")]] const char* __lsan_default_suppressions() {
+    return "leak:libx265.so\n";
+}
+
 namespace ovk::test {
 namespace {
 
