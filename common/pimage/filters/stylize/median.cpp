@@ -5,23 +5,14 @@
 
 #include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/filters/framework/filter_rows.h"
+#include "common/pimage/filters/framework/medians.h"
 
 namespace ovk {
 namespace {
 
 const FilterRegistration<CMedian> registration;
 
-// These three use nothing but minimum and maximum, so that a row of them vectorises.
 
-template <class Sample>
-Sample Median3(Sample a, Sample b, Sample c) {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
-}
-
-template <class Sample>
-Sample Median5(Sample a, Sample b, Sample c, Sample d, Sample e) {
-    return Median3(std::max(std::min(a, b), std::min(c, d)), std::min(std::max(a, b), std::max(c, d)), e);
-}
 
 // Each argument is the middle one of three samples that are `step` apart.
 template <int step, class Sample>

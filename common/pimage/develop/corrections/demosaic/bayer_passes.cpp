@@ -6,6 +6,7 @@
 
 #include "common/pimage/develop/corrections/demosaic/cfa_pattern.h"
 #include "common/pimage/develop/corrections/demosaic/median_network.h"
+#include "common/pimage/filters/framework/medians.h"
 
 namespace ovk {
 namespace {
@@ -14,10 +15,6 @@ constexpr int kChannels = MosaicLayout::kChannels;
 
 bool IsRedOrBlue(int colour) {
     return !IsCfaGreen(colour);
-}
-
-int MedianOfThree(int a, int b, int c) {
-    return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
 // The difference between two opposite pairs of neighbours. Where the pairs lie on either side of their mean, an edge
@@ -37,7 +34,7 @@ int CombineDifferences(int a1, int a2, int b1, int b2) {
 
 // The centre, limited to the range of the medians along the four lines through it.
 int MultistageMedian3x3(const std::int32_t* centre, std::ptrdiff_t pitch) {
-    const auto along = [&](std::ptrdiff_t step) { return MedianOfThree(centre[-step], *centre, centre[step]); };
+    const auto along = [&](std::ptrdiff_t step) { return Median3(centre[-step], *centre, centre[step]); };
     const int vertical = along(pitch);
     const int horizontal = along(1);
     const int diagonal = along(pitch + 1);

@@ -1,0 +1,150 @@
+#include <cmath>
+#include <numbers>
+
+#include "common/pimage/filters/denoise/hybrid_noise_removal.h"
+#include "common/pimage/filters/denoise/level_filters.h"
+#include "common/pimage/filters/denoise/pyramid_noise_removal.h"
+#include "common/pimage/filters/framework/alpha.h"
+#include "tests/support/filter_contract.h"
+#include "tests/support/test_planes.h"
+
+namespace ovk {
+namespace {
+
+using namespace test;
+
+FilterCase Hybrid(int window) {
+    return Case<CHybridNoiseRemoval>("Hybrid" + std::to_string(window), [window](auto& params, SIZE) {
+        params.m_windowSize = window;
+        params.m_lumaThreshold = params.m_chromaThreshold = 0.3;
+    });
+}
+
+TEST_FILTER_CONTRACT(Denoise, Hybrid(0), Hybrid(9), Case<CPyramidNoiseRemoval>("Pyramid", {}, {.leastSide = 9}));
+
+std::int64_t Middle(std::vector<std::int64_t> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+std::int64_t SortedHybridMedian(const CDIBPtr& plane, int x, int y, int radius) {
+    const auto line = [&](int dx, int dy) {
+        std::vector<std::int64_t> points;
+        for (const int step : {-radius, -(radius + 1) / 2, 0, (radius + 1) / 2, radius}) {
+            points.push_back(PlaneAt(plane, x + step * dx, y + step * dy));
+        }
+        return Middle(points);
+    };
+    const auto center = PlaneAt(plane, x, y);
+    return Middle({Middle({line(0, 1), line(1, 1), center}), Middle({line(1, 0), line(1, -1), center}), center});
+}
+
+TEST(LevelFilters, CoringShrinksSmallDetails) {
+    for (const auto& [detail, blend, cored] :
+         {std::tuple{10, 1.0, 1}, {-10, 1.0, -1}, {50, 1.0, 25}, {100, 1.0, 100}, {50, 0.5, 37}, {50, 0.0, 50}}) {
+        const CDIBPtr level = FlatImage(1, 1, PixelFormat::Gray8, {(127 + detail) / 255.0});
+        ASSERT_TRUE(CoreDetailLevel(level, 100.0, blend));
+        EXPECT_EQ(PlaneAt(level, 0, 0), 127 + cored);
+    }
+    const CDIBPtr deep = FlatImage(1, 1, PixelFormat::Gray16, {(32767 - 50 * 256) / 65535.0});
+    CoreDetailLevel(deep, 100.0, 1.0);
+    EXPECT_EQ(PlaneAt(deep, 0, 0), 32767 - 25 * 256);
+}
+
+TEST(LevelFilters, MedianBlendEqualsSortingAlsoInPlace) {
+    for (const PixelFormat format : kPlaneFormats) {
+        for (const SIZE size : {SIZE{1, 1}, SIZE{3, 7}, SIZE{45, 11}}) {
+            const CDIBPtr plane = NoiseImage(size.cx, size.cy, format);
+            const CDIBPtr expected = PaintPlane(size, plane, [&](int x, int y) {
+                return (3 * SortedHybridMedian(plane, x, y, 2) + PlaneAt(plane, x, y) + 2) / 4;
+            });
+            ASSERT_TRUE(PyramidLevelMedianBlend(plane, plane, 0.75));
+            EXPECT_TRUE(SameImage(plane, expected));
+        }
+    }
+}
+
+TEST(LevelFilters, SmoothingIsTheWeightedMeanOfTheCutDisc) {
+    using std::numbers::pi;
+    for (const PixelFormat format : kPlaneFormats) {
+        for (const auto& setting : {std::pair{0.4, 2}, {0.00001, 3}, {0.8, 1000}}) {
+            const CDIBPtr plane = NoiseImage(13, 9, format);
+            const double width = setting.first * (MaxSample(plane) + 1) / 256;
+            const CDIBPtr expected = PaintPlane({13, 9}, plane, [&](int x, int y) {
+                std::int64_t sum = 0, weights = 0;
+                for (int at = 0; at < 13 * 9; ++at) {
+                    if (std::hypot(at % 13 - x, at / 13 - y) > setting.second) continue;
+                    const auto value = PlaneAt(plane, at % 13, at / 13);
+                    const double t = static_cast<double>(value - PlaneAt(plane, x, y)) / MaxSample(plane);
+                    const auto weight = static_cast<int>(2048 * width / (pi * t * t + pi / 4 * width * width));
+                    sum += weight * value;
+                    weights += weight;
+                }
+                return ((sum + weights / 2) / weights + PlaneAt(plane, x, y) + 1) / 2;
+            });
+            const CDIBPtr smoothed = CreateDIBLike(*plane);
+            ASSERT_TRUE(SmoothPyramidLevel(plane, smoothed, 0.5, setting.first, setting.second));
+            EXPECT_TRUE(SameImage(smoothed, expected));
+        }
+    }
+}
+
+TEST(HybridNoiseRemoval, TakesTheFirstStageThatAccepts) {
+    CHybridNoiseRemovalParams params;
+    params.m_windowSize = 18;
+    params.m_lumaThreshold = 0.15;
+    for (const PixelFormat format : kPlaneFormats) {
+        const CDIBPtr plane = NoiseImage(50, 30, format);
+        const CDIBPtr expected = PaintPlane({50, 30}, plane, [&](int x, int y) {
+            for (const auto& [radius, threshold] : {std::pair{9, 5.0}, {3, 7.5}, {2, 30.0}, {1, 150.0}}) {
+                if (std::min({x, y, 49 - x, 29 - y}) < radius) continue;
+                const auto median = SortedHybridMedian(plane, x, y, radius);
+                const auto change = std::abs(median - PlaneAt(plane, x, y));
+                if (change != 0 && change < static_cast<int>(threshold * (MaxSample(plane) + 1) / 256)) return median;
+            }
+            return PlaneAt(plane, x, y);
+        });
+        EXPECT_TRUE(SameImage(CHybridNoiseRemoval().Apply(plane, params), expected));
+    }
+    params.m_windowSize = -1;
+    EXPECT_FALSE(CHybridNoiseRemoval().Run(NoisyStep(PixelFormat::BGR24, 0.0), params));
+}
+
+TEST(NoiseRemoval, RaisesPsnrAndKeepsAnEdge) {
+    const auto gentle = [](auto& params, SIZE) { params.m_lumaAmount = 0.2; };
+    for (const FilterCase& filter : {Hybrid(9), Case<CPyramidNoiseRemoval>("Pyramid", gentle)}) {
+        for (const auto format : {PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::BGR24, PixelFormat::RGBA64}) {
+            SCOPED_TRACE(filter.name + testing::PrintToString(format));
+            const CDIBPtr clean = NoisyStep(format, 0.0), noisy = NoisyStep(format, 0.03);
+            const CDIBPtr result = filter.makeFilter()->Apply(noisy, *filter.makeParams({}));
+            EXPECT_GT(Psnr(result, clean), Psnr(noisy, clean) + 1.0);
+            EXPECT_GT(StepHeight(result), 0.85);
+        }
+    }
+}
+
+TEST(PyramidNoiseRemoval, MovesTheRecordsWithTheScale) {
+    const CDIBPtr plane = NoisyStep(PixelFormat::Gray8, 0.05);
+    const auto cores = [](double threshold) { return NoiseLevelParams{0.8, threshold, 0.0, 0.0, 3, 3}; };
+    const std::pair<double, NoiseLevels> cases[] = {{0.25, {cores(24), cores(12), {}, cores(12)}},
+                                                    {0.5, {cores(100), cores(24), cores(12), {}}},
+                                                    {1.0, kDefaultLumaNoiseLevels}};
+    CPyramidNoiseRemovalParams params;
+    for (const auto& [scale, levels] : cases) {
+        params.m_scale = scale;
+        EXPECT_TRUE(SameImage(CPyramidNoiseRemoval().Apply(plane, params), PyramidDenoisePlane(plane, levels, {}, false)));
+    }
+    EXPECT_FALSE(CPyramidNoiseRemoval().Apply(NoiseImage(8, 100, PixelFormat::Gray8), params));
+    params.m_scale = 0.1;
+    EXPECT_EQ(CPyramidNoiseRemoval().Apply(plane, params), plane);
+}
+
+TEST(PyramidNoiseRemoval, KeepsDeepAlphaInPlace) {
+    const CDIBPtr image = NoiseImage(20, 20, PixelFormat::RGBA64);
+    const CDIBPtr alpha = ExtractAlphaAsGrayDIB(image);
+    EXPECT_EQ(PyramidDenoiseColor(image, kDefaultLumaNoiseLevels, kDefaultChromaNoiseLevels, {}, true), image);
+    EXPECT_TRUE(SameImage(ExtractAlphaAsGrayDIB(image), alpha));
+}
+
+}  // namespace
+}  // namespace ovk
