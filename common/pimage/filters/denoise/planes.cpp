@@ -11,9 +11,10 @@ namespace ovk {
 YCbCrPlanes SplitYCbCr(const CDIBPtr& image, Progress progress) {
     return WithColorLayout(LayoutFormatOfDepth(image->GetBitCount()), [&]<class Layout>(Layout) {
         using Converter = std::conditional_t<Layout::kBits == 8, CRGBToYCbCr, CRGBToYCbCr16>;
-        return SplitPlanes<Layout, GrayLayoutOf<Layout>>(*image, progress, [&](const auto* row, auto* y, auto* cb, auto* cr) {
-            Converter::ConvertRow(row, y, cb, cr, image->GetWidth(), Layout::kChannels);
-        });
+        return SplitPlanes<Layout, GrayLayoutOf<Layout>>(
+            *image, progress, [&](const auto* row, auto* y, auto* cb, auto* cr) {
+                Converter::ConvertRow(row, y, cb, cr, image->GetWidth(), Layout::kChannels);
+            });
     });
 }
 
@@ -32,7 +33,8 @@ CDIBPtr MergeYCbCr(const YCbCrPlanes& planes, const CDIBPtr& source, const CDIBP
                 if constexpr (Layout::kBits == 8) {
                     CYCbCrToRGB::ConvertRow(luma.Row(y), blue.Row(y), red.Row(y), to.Row(y), width, Layout::kChannels);
                 } else {
-                    CYCbCrToRGB::ConvertRow16(luma.Row(y), blue.Row(y), red.Row(y), to.Row(y), width, Layout::kChannels);
+                    CYCbCrToRGB::ConvertRow16(luma.Row(y), blue.Row(y), red.Row(y), to.Row(y), width,
+                                              Layout::kChannels);
                 }
                 for (int x = 0; x < std::ssize(alpha); ++x) to.Pixel(x, y)[Layout::kAlpha] = alpha[x];
             }

@@ -12,8 +12,6 @@ namespace {
 
 const FilterRegistration<CMedian> registration;
 
-
-
 // Each argument is the middle one of three samples that are `step` apart.
 template <int step, class Sample>
 Sample Median9(const Sample* a, const Sample* b, const Sample* c) {

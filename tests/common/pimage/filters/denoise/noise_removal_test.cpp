@@ -132,7 +132,8 @@ TEST(PyramidNoiseRemoval, MovesTheRecordsWithTheScale) {
     CPyramidNoiseRemovalParams params;
     for (const auto& [scale, levels] : cases) {
         params.m_scale = scale;
-        EXPECT_TRUE(SameImage(CPyramidNoiseRemoval().Apply(plane, params), PyramidDenoisePlane(plane, levels, {}, false)));
+        EXPECT_TRUE(
+            SameImage(CPyramidNoiseRemoval().Apply(plane, params), PyramidDenoisePlane(plane, levels, {}, false)));
     }
     EXPECT_FALSE(CPyramidNoiseRemoval().Apply(NoiseImage(8, 100, PixelFormat::Gray8), params));
     params.m_scale = 0.1;

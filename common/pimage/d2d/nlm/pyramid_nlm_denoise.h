@@ -1,0 +1,37 @@
+#pragma once
+
+#include "common/pimage/d2d/nlm/cached_dib.h"
+#include "common/pimage/d2d/nlm/nlm_color.h"
+#include "common/pimage/d2d/nlm/nlm_denoise_params.h"
+#include "common/pimage/filters/framework/image_filter.h"
+
+namespace ovk {
+
+// The develop pipeline's noise reduction: non-local means on every level of a pyramid, with a lighter denoise
+// blended back along edges.
+//
+// What an object remembers is not keyed by the source. Without m_useCache it serves one run. With it, it serves any
+// number on one source, and EnableCache(false) readies it for another; a result may then be the cached image, and
+// must not be written to.
+class CPyramidNLMDenoise final : public ImageFilter<CPyramidNLMDenoiseParams> {
+public:
+    CPyramidNLMDenoise();
+
+    bool EnableCache(bool enable) override;
+
+private:
+    CDIBPtr Filter(const CDIBPtr& src, CPyramidNLMDenoiseParams& params) override;
+
+    CDIBPtr RemoveNoise(const CDIBPtr& src, const Params& params);
+    CDIBPtr RemoveNoiseThroughCache(const CDIBPtr& src, const Params& params);
+    CDIBPtr RecombineDetail(const CDIBPtr& unfiltered, const CDIBPtr& denoised, const Params& params);
+    CDIBPtr BuildPreserveDetailMask(const CDIBPtr& unfiltered, const Params& params);
+    CDIBPtr BuildDetailPreserveImage(const CDIBPtr& unfiltered, const Params& params);
+
+    CCachedDIBWithParamsDetailPreserve m_detailPreserveCache;
+    CCachedDIBWithParamsNoiseRemoved m_noiseRemovedCache;
+    CCachedDIBWithParamsPreserveDetailMask m_preserveDetailMaskCache;
+    ChromaPlanes m_denoisedChroma;  // Spares the lighter denoise two of its three planes.
+};
+
+}  // namespace ovk
