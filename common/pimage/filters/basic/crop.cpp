@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/pimage/filters/framework/filter_rows.h"
+#include "common/pimage/image/packed_pixels.h"
 #include "platform/rect.h"
 
 namespace ovk {
@@ -11,18 +12,15 @@ namespace {
 constexpr int kByteBits = 8;
 
 // Copies `count` pixels from pixel `left` on to the start of `out`, and clears what is left of a packed row.
-void CopyRowPart(const BYTE* in, std::size_t left, std::size_t count, int bitsPerPixel, std::span<BYTE> out) {
+void CopyRowPart(const BYTE* in, int left, int count, int bitsPerPixel, std::span<BYTE> out) {
     if (bitsPerPixel >= kByteBits) {
-        const int pixelBytes = bitsPerPixel / kByteBits;
+        const std::size_t pixelBytes = bitsPerPixel / kByteBits;
         std::memmove(out.data(), in + left * pixelBytes, count * pixelBytes);
         return;
     }
-    const auto shiftOf = [&](std::size_t x) { return kByteBits - bitsPerPixel - x * bitsPerPixel % kByteBits; };
-    const int mask = (1 << bitsPerPixel) - 1;
     std::ranges::fill(out, 0);
-    for (std::size_t x = 0; x < count; ++x) {
-        const int pixel = in[(left + x) * bitsPerPixel / kByteBits] >> shiftOf(left + x) & mask;
-        out[x * bitsPerPixel / kByteBits] |= static_cast<BYTE>(pixel << shiftOf(x));
+    for (int x = 0; x < count; ++x) {
+        SetPackedPixel(out.data(), x, bitsPerPixel, GetPackedPixel(in, left + x, bitsPerPixel));
     }
 }
 

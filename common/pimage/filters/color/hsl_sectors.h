@@ -7,15 +7,12 @@
 
 namespace ovk {
 
-// The hue that stands for grey.
-inline constexpr float kGrayHue = -1.0f;
-
 // Writes the colour samples of `pixel`. A hue beyond [0, 1] does not wrap: it counts as in the first sextant.
 template <class Layout>
 void HSLToRGBSectors(HSLEntry color, typename Layout::Sample* pixel) {
     const auto [hue, saturation, lightness] = color;
     std::array rgb{lightness, lightness, lightness};
-    if (saturation != 0.0f && hue != kGrayHue) {
+    if (saturation != 0.0f && hue != HSL::kNoHue) {
         const float high =
             lightness <= 0.5f ? lightness * (1.0f + saturation) : lightness + saturation - lightness * saturation;
         const float low = 2.0f * lightness - high;

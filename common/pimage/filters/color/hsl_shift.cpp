@@ -13,7 +13,7 @@ const FilterRegistration<CHSL> registration;
 
 HSLEntry Shifted(HSLEntry color, HSLEntry shift) {
     float hue = color.hue;
-    if (hue != kGrayHue) {
+    if (hue != HSL::kNoHue) {
         hue += shift.hue;
         hue += hue < 0.0f ? 1.0f : hue > 1.0f ? -1.0f : 0.0f;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/pimage/filters/framework/image_filter.h"
-#include "common/pimage/filters/geometry/interpolation.h"
+#include "common/pimage/filters/framework/interpolation.h"
 
 namespace ovk {
 

@@ -20,7 +20,7 @@ CDIBPtr CShear::Filter(const CDIBPtr& src, CShearParams& params) {
     return PaintPixels<Layout>(src, params, PaintedRows::RecordBand, [&](const auto& from, int x, int y, BYTE* out) {
         const SamplePosition at{x + (params.m_vertical ? 0.0 : (y - pivot) * slope),
                                 y + (params.m_vertical ? (x - pivot) * slope : 0.0)};
-        const bool inside = at.x >= 0.0 && at.x < from.Width() && at.y >= 0.0 && at.y < from.Height();
+        const bool inside = IsWithin(at.x, from.Width()) && IsWithin(at.y, from.Height());
         if (!inside) return FillPixel<Layout>(params.m_fillColor, out);
         SampleBy(params.m_interpolation, from, at, out);
     });

@@ -6,21 +6,20 @@
 #include <optional>
 
 #include "common/pimage/filters/framework/filter_rows.h"
+#include "common/pimage/filters/framework/interpolation.h"
 #include "common/pimage/filters/framework/samplers.h"
-#include "common/pimage/filters/geometry/interpolation.h"
 
 namespace ovk {
 
 inline constexpr int kPermille = 1000;
 
 inline double Diagonal(SIZE size) {
-    return std::sqrt(static_cast<double>(size.cx) * size.cx + static_cast<double>(size.cy) * size.cy);
+    return LengthOf(size.cx, size.cy);
 }
 
 // A pixel as seen from the centre of an effect.
 struct Spoke {
-    Spoke(SamplePosition from, int x, int y)
-        : center(from), dx(x - from.x), dy(y - from.y), length(std::sqrt(dx * dx + dy * dy)) {}
+    Spoke(SamplePosition from, int x, int y) : center(from), dx(x - from.x), dy(y - from.y), length(LengthOf(dx, dy)) {}
 
     // The point at `distance` from the centre in the pixel's direction; for the centre itself, to the right.
     SamplePosition At(double distance) const {
@@ -49,7 +48,7 @@ inline SamplePosition Rounding(SamplePosition at) {
 template <class Params>
 std::optional<SamplePosition> ResolveSource(SamplePosition wanted, int x, int y, SIZE size, const Params& params) {
     const auto resolve = [&](double& position, bool mapped, int own, int limit) {
-        const bool inside = position >= 0.0 && position < limit;
+        const bool inside = IsWithin(position, limit);
         if (!mapped || !inside) position = own;
         return !mapped || inside || params.m_keepEdge;
     };
@@ -73,10 +72,7 @@ void AddClamped(const BYTE* from, int shade, BYTE* to) {
 
 template <class Layout>
 void FillPixel(COLORREF color, BYTE* pixel) {
-    pixel[Layout::kRed] = GetRValue(color);
-    pixel[Layout::kGreen] = GetGValue(color);
-    pixel[Layout::kBlue] = GetBValue(color);
-    if constexpr (Layout::kHasAlpha) pixel[Layout::kAlpha] = Layout::kMax;
+    CopyPixel<Layout>(PixelOfColor<Layout>(color).data(), pixel);
 }
 
 // The pixel that `at`, which is inside the image, truncates to.

@@ -12,7 +12,6 @@ namespace ovk {
 namespace {
 
 constexpr double kRadiusTolerance = 0.00001;
-constexpr float kNoHue = -1.0f;
 
 std::size_t PixelCount(const CDIB& image) {
     return static_cast<std::size_t>(image.GetWidth()) * image.GetHeight();
@@ -29,7 +28,7 @@ HSLEntry EntryOf(const typename Layout::Sample* pixel) {
     const int sum = largest + smallest;
     const int spread = largest - smallest;
     const float lightness = static_cast<float>(sum) / kTwiceMax;
-    if (spread == 0) return {kNoHue, 0.0f, lightness};
+    if (spread == 0) return {HSL::kNoHue, 0.0f, lightness};
 
     // The hue in units of a sixth of the circle divided by the spread. Pure red is 0, never a whole turn.
     const int turn = 6 * spread;

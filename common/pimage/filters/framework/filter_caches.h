@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "common/pimage/image/blend/hsl.h"
 #include "common/pimage/image/dib.h"
 #include "common/pimage/image/progress.h"
 
@@ -30,7 +31,7 @@ struct CBlurDIBCache {
 };
 
 struct HSLEntry {
-    float hue;  // In [0, 1), or -1 for grey.
+    float hue;  // In [0, 1), or HSL::kNoHue for grey.
     float saturation;
     float lightness;
 };

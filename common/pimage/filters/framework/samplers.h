@@ -15,6 +15,15 @@ struct SamplePosition {
     double y = 0.0;
 };
 
+// Whether a coordinate truncates to one of `size` pixels. False for NaN.
+inline bool IsWithin(double position, int size) {
+    return position >= 0.0 && position < size;
+}
+
+inline double LengthOf(double dx, double dy) {
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 // A position for each colour. Alpha goes with green.
 struct ChannelPositions {
     SamplePosition red;
@@ -30,6 +39,25 @@ struct ChannelPositions {
 // One pixel's samples in memory order.
 template <class Layout>
 using PixelOf = std::array<typename Layout::Sample, Layout::kChannels>;
+
+// Grey takes the mean of the colours, and 16-bit samples take them as their high byte.
+template <class Layout>
+PixelOf<Layout> PixelOfColor(COLORREF color, bool transparent = false) {
+    const auto widen = [](int byte) { return static_cast<typename Layout::Sample>(byte << (Layout::kBits - 8)); };
+    PixelOf<Layout> pixel{};
+    if constexpr (Layout::kIsGray) {
+        pixel[0] = widen((GetRValue(color) + GetGValue(color) + GetBValue(color)) / 3);
+    } else {
+        pixel[Layout::kRed] = widen(GetRValue(color));
+        pixel[Layout::kGreen] = widen(GetGValue(color));
+        pixel[Layout::kBlue] = widen(GetBValue(color));
+        if constexpr (Layout::kHasAlpha) pixel[Layout::kAlpha] = transparent ? 0 : Layout::kMax;
+    }
+    return pixel;
+}
+
+// How a bicubic sample finds the pixel that its taps surround. The two differ only before the first column or row.
+enum class TapOrigin { Truncated, Floored };
 
 // The cubic convolution kernel with a = -1.
 inline float BicubicKernel(float distance) {
@@ -87,8 +115,9 @@ struct CubicAxis {
     static constexpr double kLowest = -8.0;
     static constexpr double kHighest = 2e9;
 
-    explicit CubicAxis(double at)
+    CubicAxis(double at, TapOrigin origin)
         : position(at > kLowest ? std::min(at, kHighest) : kLowest), base(static_cast<int>(position)) {
+        if (origin == TapOrigin::Floored && position < base) --base;
         for (int tap = 0; tap < kTaps; ++tap) Place(tap, base - 1 + tap);
     }
 
@@ -127,11 +156,11 @@ class CubicWindow {
 public:
     using Sample = typename Layout::Sample;
 
-    CubicWindow(const ConstRows<Layout>& rows, SamplePosition at, const PixelOf<Layout>* background)
+    CubicWindow(const ConstRows<Layout>& rows, SamplePosition at, const PixelOf<Layout>* background, TapOrigin origin)
         : m_source(rows),
           m_background(background),
-          m_columns(at.x),
-          m_rows(at.y),
+          m_columns(at.x, origin),
+          m_rows(at.y, origin),
           m_inside(m_columns.IsInside(rows.Width()) && m_rows.IsInside(rows.Height())) {
         if (m_inside) return;
         if (background) {
@@ -244,10 +273,10 @@ void BilinearSamplePerChannel(const ConstRows<Layout>& rows, const ChannelPositi
 // Bicubic over 4 x 4 pixels, rounded and clamped. Taps outside the image read `background`, which also allows
 // any position; without one they read the edge. With `skipTransparent`, a sample away from the border that touches a
 // pixel of alpha 0 writes nothing and answers false.
-template <class Layout>
+template <class Layout, TapOrigin Origin = TapOrigin::Truncated>
 bool BicubicSample(const ConstRows<Layout>& rows, SamplePosition at, typename Layout::Sample* out,
                    const PixelOf<Layout>* background = nullptr, bool skipTransparent = false) {
-    const sampling::CubicWindow<Layout> window(rows, at, background);
+    const sampling::CubicWindow<Layout> window(rows, at, background, Origin);
     if constexpr (Layout::kHasAlpha) {
         if (skipTransparent && window.HasTransparentTap()) return false;
     }
@@ -255,11 +284,12 @@ bool BicubicSample(const ConstRows<Layout>& rows, SamplePosition at, typename La
     return true;
 }
 
-template <class Layout>
+template <class Layout, TapOrigin Origin = TapOrigin::Truncated>
 void BicubicSamplePerChannel(const ConstRows<Layout>& rows, const ChannelPositions& at, typename Layout::Sample* out,
                              const PixelOf<Layout>* background = nullptr) {
     for (int channel = 0; channel < Layout::kChannels; ++channel) {
-        sampling::CubicWindow<Layout>(rows, at.Of<Layout>(channel), background).template Interpolate<1>(channel, out);
+        sampling::CubicWindow<Layout>(rows, at.Of<Layout>(channel), background, Origin)
+            .template Interpolate<1>(channel, out);
     }
 }
 

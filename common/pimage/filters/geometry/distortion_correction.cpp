@@ -41,11 +41,11 @@ bool DistortRows(const CDIB& dst, const CDIB& src, const CDIB* edgeMap, const CD
     const SIZE size = src.GetSize();
     const bool keepSource = params.m_keepSourceOutside;
     const DistortionField field(size, IsGray(src), params);
-    const WarpSampler<Layout> sampler(src, {.interpolation = params.m_interpolation,
-                                            .fillColor = params.m_fillColor,
-                                            .transparentFill = params.m_transparentFill,
-                                            .useBackground = params.m_useBackground && !keepSource,
-                                            .sampleOutside = true});
+    const WarpSampler<Layout, TapOrigin::Floored> sampler(src, {.interpolation = params.m_interpolation,
+                                                                .fillColor = params.m_fillColor,
+                                                                .transparentFill = params.m_transparentFill,
+                                                                .useBackground = params.m_useBackground && !keepSource,
+                                                                .sampleOutside = true});
     const bool perChannel = (field.IsPerChannel() && !Layout::kIsGray) ||
                             (Layout::kHasAlpha && params.m_interpolation == Interpolation::Bilinear);
     const FringeRemover fringes(params);
@@ -89,9 +89,7 @@ struct PointFrame {
     explicit PointFrame(SIZE image)
         : center{static_cast<double>(image.cx / 2), static_cast<double>(image.cy / 2)},
           width(image.cx),
-          diagonal(Length(image.cx, image.cy)) {}
-
-    static double Length(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+          diagonal(LengthOf(image.cx, image.cy)) {}
 
     POINT At(double dx, double dy) const { return {Saturate(dx + center.x + 0.5), Saturate(dy + center.y + 0.5)}; }
 
@@ -123,11 +121,11 @@ void CDistortionCorrection::MapPoint(SIZE image, int amount, DistortionModel mod
         const double dx = point.x - frame.center.x;
         const double dy = point.y - frame.center.y;
         if (model == DistortionModel::Fisheye) {
-            const double angle = PointFrame::Length(dx, dy) * k / frame.width;
+            const double angle = LengthOf(dx, dy) * k / frame.width;
             const double factor = angle == 0.0 ? 1.0 : std::tan(angle) / angle;
             point = frame.At(factor * dx * scale, factor * dy * scale);
         } else {
-            const double radius = PointFrame::Length(dx, dy) / frame.diagonal;
+            const double radius = LengthOf(dx, dy) / frame.diagonal;
             point = frame.Toward(dx, dy, (k * radius * radius + 1.0) * radius * frame.diagonal, scale);
         }
     }
@@ -152,10 +150,10 @@ void CDistortionCorrection::UnmapPoints(SIZE image, int amount, DistortionModel 
         const double dx = (at.x - frame.center.x) * zoom;
         const double dy = (at.y - frame.center.y) * zoom;
         if (model == DistortionModel::Fisheye) {
-            const double factor = FisheyeContraction(PointFrame::Length(dx * zoom, dy * zoom) * k / frame.width);
+            const double factor = FisheyeContraction(LengthOf(dx * zoom, dy * zoom) * k / frame.width);
             point = frame.At(factor * (dx * zoom), factor * (dy * zoom));
         } else {
-            const double radius = SolveRadiusCubic(k, PointFrame::Length(dx, dy) / frame.diagonal);
+            const double radius = SolveRadiusCubic(k, LengthOf(dx, dy) / frame.diagonal);
             point = frame.Toward(dx, dy, radius * frame.diagonal);
         }
     }

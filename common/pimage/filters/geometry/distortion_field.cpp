@@ -22,10 +22,6 @@ double CubeRoot(double value) {
     return std::copysign(std::pow(std::abs(value), 1.0 / 3.0), value);
 }
 
-double LengthOf(SamplePosition offset) {
-    return std::sqrt(offset.x * offset.x + offset.y * offset.y);
-}
-
 }  // namespace
 
 double DistortionCoefficient(int amount, DistortionModel model) {
@@ -64,7 +60,7 @@ DistortionField::DistortionField(SIZE source, bool gray, const CDistortionCorrec
     const SIZE image = params.m_useRegion ? params.m_imageSize : source;
     const double height = image.cy;
     m_width = image.cx;
-    m_diagonal = LengthOf({m_width, height});
+    m_diagonal = LengthOf(m_width, height);
     m_center = {m_width * params.m_centerX * kThousandth, height * params.m_centerY * kThousandth};
     if (params.m_useRegion) {
         const double bottom = std::max(std::min<double>(params.m_region.bottom, height - 1.0), 0.0);
@@ -135,7 +131,7 @@ SamplePosition DistortionField::Place(SamplePosition offset, double channelScale
 }
 
 double DistortionField::RadiusOf(SamplePosition offset) const {
-    return m_sourceRadii.empty() ? 0.0 : LengthOf(offset) / m_diagonal;
+    return m_sourceRadii.empty() ? 0.0 : LengthOf(offset.x, offset.y) / m_diagonal;
 }
 
 // `radius` is at most 1.
@@ -165,7 +161,8 @@ ChannelPositions DistortionField::Bend(const ChannelPositions& at) const {
 ChannelPositions DistortionField::BendFisheye(const ChannelPositions& at) const {
     const SamplePosition once = OffsetFromCenter(at.green);
     const SamplePosition offset{once.x * m_zoom, once.y * m_zoom};
-    const SamplePosition all = Place(offset, 1.0, FisheyeContraction(LengthOf(offset) * m_coefficient / m_width));
+    const SamplePosition all =
+        Place(offset, 1.0, FisheyeContraction(LengthOf(offset.x, offset.y) * m_coefficient / m_width));
     return {all, all, all};
 }
 

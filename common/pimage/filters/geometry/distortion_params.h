@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "common/pimage/filters/framework/filter_params.h"
-#include "common/pimage/filters/geometry/interpolation.h"
+#include "common/pimage/filters/framework/interpolation.h"
 #include "common/pimage/filters/geometry/lens_mod_wrapper.h"
 
 namespace ovk {

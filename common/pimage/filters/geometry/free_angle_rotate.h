@@ -3,7 +3,7 @@
 #include <span>
 
 #include "common/pimage/filters/framework/image_filter.h"
-#include "common/pimage/filters/geometry/interpolation.h"
+#include "common/pimage/filters/framework/interpolation.h"
 
 namespace ovk {
 
@@ -39,7 +39,8 @@ public:
     static void RotatePoints(SIZE sourceSize, double angleDegrees, std::span<POINT> points);
     // The same into an image of `targetSize` with the same middle.
     static void RotatePoints(SIZE sourceSize, SIZE targetSize, double angleDegrees, std::span<POINT> points);
-    // Fills `dst`, which has the source's depth. False for a depth other than 8, 24, 32 or 64 bits, or if cancelled.
+    // Fills `dst`, another image of the source's depth. False for a depth other than 8, 24, 32 or 64 bits, or if
+    // cancelled.
     static bool RotateImage(const CDIBPtr& dst, const CDIBPtr& src, const CFreeAngleRotateParams& params);
 
     // Ignores the record's rectangles.

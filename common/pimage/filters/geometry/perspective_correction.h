@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/pimage/filters/framework/image_filter.h"
-#include "common/pimage/filters/geometry/interpolation.h"
+#include "common/pimage/filters/framework/interpolation.h"
 
 namespace ovk {
 

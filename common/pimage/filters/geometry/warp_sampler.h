@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "common/pimage/filters/framework/image_filter.h"
+#include "common/pimage/filters/framework/interpolation.h"
 #include "common/pimage/filters/framework/samplers.h"
-#include "common/pimage/filters/geometry/interpolation.h"
 
 namespace ovk {
 
@@ -17,17 +17,12 @@ inline FilterTraits WarpTraits(FilterType type, int nameId) {
             .supportsAlpha = true};
 }
 
-// WithLayout over the layouts of a warp, by depth alone. False if the two images differ in depth.
+// WithLayout over the layouts of a warp, by depth alone. False if the two images differ in depth or are the same.
 template <class Kernel>
 bool WithWarpLayout(const CDIB& dst, const CDIB& src, Kernel&& kernel) {
-    return dst.GetBitCount() == src.GetBitCount() &&
+    return &dst != &src && dst.GetBitCount() == src.GetBitCount() &&
            WithLayout<layout::Gray8, layout::BGR24, layout::BGRA32, layout::RGBA64>(
                LayoutFormatOfDepth(src.GetBitCount()), kernel);
-}
-
-// False for NaN.
-inline bool IsWithin(double position, int size) {
-    return position >= 0.0 && position < size;
 }
 
 struct WarpSampling {
@@ -41,7 +36,7 @@ struct WarpSampling {
 
 // Positions are in the source's memory order. One that is said to be inside lies less than a pixel before the first
 // column and row, and before the end of the last; one that is outside may be anything.
-template <class Layout>
+template <class Layout, TapOrigin Origin = TapOrigin::Truncated>
 class WarpSampler {
 public:
     using Sample = typename Layout::Sample;
@@ -49,7 +44,7 @@ public:
     WarpSampler(const CDIB& src, const WarpSampling& sampling)
         : m_rows(src),
           m_sampling(sampling),
-          m_fill(FillPixel(sampling.fillColor, sampling.transparentFill)),
+          m_fill(PixelOfColor<Layout>(sampling.fillColor, sampling.transparentFill)),
           m_samplesOutside(sampling.sampleOutside && sampling.useBackground &&
                            sampling.interpolation >= Interpolation::Bicubic) {}
 
@@ -62,7 +57,8 @@ public:
             case Interpolation::Bilinear:
                 return WriteBilinear({std::max(at.x, 0.0), std::max(at.y, 0.0)}, out);
             default:
-                if (BicubicSample(m_rows, at, out, Background(), inside && m_sampling.skipTransparent)) return;
+                if (BicubicSample<Layout, Origin>(m_rows, at, out, Background(), inside && m_sampling.skipTransparent))
+                    return;
         }
         Copy(m_rows.Pixel(nearest.x, nearest.y), out);
     }
@@ -84,25 +80,11 @@ public:
             case Interpolation::Bilinear:
                 return BilinearSamplePerChannel(m_rows, at, out);
             default:
-                return BicubicSamplePerChannel(m_rows, at, out, Background());
+                return BicubicSamplePerChannel<Layout, Origin>(m_rows, at, out, Background());
         }
     }
 
 private:
-    static PixelOf<Layout> FillPixel(COLORREF color, bool transparent) {
-        PixelOf<Layout> pixel{};
-        if constexpr (Layout::kIsGray) {
-            pixel[0] = static_cast<Sample>((GetRValue(color) + GetGValue(color) + GetBValue(color)) / 3);
-        } else {
-            constexpr int kWidening = Layout::kBits - 8;
-            pixel[Layout::kRed] = static_cast<Sample>(GetRValue(color) << kWidening);
-            pixel[Layout::kGreen] = static_cast<Sample>(GetGValue(color) << kWidening);
-            pixel[Layout::kBlue] = static_cast<Sample>(GetBValue(color) << kWidening);
-            if constexpr (Layout::kHasAlpha) pixel[Layout::kAlpha] = transparent ? 0 : Layout::kMax;
-        }
-        return pixel;
-    }
-
     static void Copy(const Sample* pixel, Sample* out) { std::copy_n(pixel, Layout::kChannels, out); }
 
     const PixelOf<Layout>* Background() const { return m_sampling.useBackground ? &m_fill : nullptr; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/pimage/image/packed_pixels.h"
 #include "platform/numeric.h"
 
 namespace ovk {
@@ -24,11 +25,6 @@ RGBQUAD ReadColor555(const BYTE* pixel) {
     const int word = pixel[0] | pixel[1] << 8;
     const auto field = [word](int shift) { return static_cast<BYTE>(((word >> shift & 31) * 255 + 16) / 31); };
     return {field(0), field(5), field(10), 0};
-}
-
-int ReadIndex(const BYTE* row, std::size_t x, int bitCount) {
-    const std::size_t bit = x * bitCount;
-    return row[bit / 8] >> (8 - bitCount - bit % 8) & ((1 << bitCount) - 1);
 }
 
 }  // namespace
@@ -78,9 +74,9 @@ bool CStreamResampler::PushRow(const BYTE* srcRow, BYTE* dstRow) {
 const BYTE* CStreamResampler::ReadRow(const BYTE* srcRow) {
     if (m_srcBitCount == 24) return srcRow;
     BYTE* out = m_expandedRow.data();
-    for (std::size_t x = 0, width = m_srcWidth; x < width; ++x) {
-        const RGBQUAD color =
-            m_srcBitCount == 16 ? ReadColor555(srcRow + 2 * x) : m_palette[ReadIndex(srcRow, x, m_srcBitCount)];
+    for (int x = 0, width = m_srcWidth; x < width; ++x) {
+        const RGBQUAD color = m_srcBitCount == 16 ? ReadColor555(srcRow + sizeof(WORD) * x)
+                                                  : m_palette[GetPackedPixel(srcRow, x, m_srcBitCount)];
         if (m_grey) {
             *out++ = color.rgbGreen;
         } else {

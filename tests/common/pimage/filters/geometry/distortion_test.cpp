@@ -90,6 +90,18 @@ TEST(Distortion, ARegionEqualsTheWindowOfTheWhole) {
     EXPECT_LE(MaxDifference(Window(part, {6, 6, 74, 54}), Window(whole, {36, 16, 104, 64})), 1);
 }
 
+TEST(Distortion, HalfAPixelBeforeTheImageIsHalfBackground) {
+    CDistortionCorrectionParams params;
+    params.m_useBackground = true;
+    params.m_scalePercent = 80;  // Column 0 of 4 reads position -0.5.
+    params.m_useLensProfile = true;
+    for (const int redShift : {0, 1}) {
+        params.m_redShift = redShift;
+        const CDIBPtr result = CDistortionCorrection().Run(FlatImage(4, 4, PixelFormat::BGR24, {0, 0.8, 0}), params);
+        EXPECT_EQ(PixelAt(result, 0, 1)[1], 102);
+    }
+}
+
 TEST(Distortion, ShiftsScaleRedAndBlueAboutTheCenter) {
     CDistortionCorrectionParams params;
     params.m_redShift = params.m_blueShift = 100;

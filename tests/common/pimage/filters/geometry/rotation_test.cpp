@@ -109,8 +109,10 @@ TEST(Rotation, AbsurdRecordsAreHarmless) {
         params.m_angle = angle;
         EXPECT_TRUE(SameImage(CFreeAngleRotate().Run(src, params), FlatImage(4, 4, PixelFormat::BGR24, {})));
     }
-    params.m_dest = CreateDIB(4, 4, PixelFormat::Gray8);
-    EXPECT_FALSE(CFreeAngleRotate().Run(src, params));
+    for (const CDIBPtr& unfit : {CreateDIB(4, 4, PixelFormat::Gray8), src}) {
+        params.m_dest = unfit;
+        EXPECT_FALSE(CFreeAngleRotate().Run(src, params));
+    }
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "common/pimage/filters/geometry/interpolation.h"
+#include "common/pimage/filters/framework/interpolation.h"
 #include "tests/support/filter_contract.h"
 #include "tests/support/markers.h"
 
