@@ -45,7 +45,7 @@ public:
             m_state.progress = &m_monitor;
             jpeg_mem_src(&m_state, file.data(), file.size());
             jpeg_read_header(&m_state, TRUE);
-            m_isSingleScan = !jpeg_has_multiple_scans(&m_state);
+            m_noticesMissingData = !jpeg_has_multiple_scans(&m_state) && !m_state.arith_code;
         });
     }
     bool Start() {
@@ -72,8 +72,8 @@ private:
     static void FailOnLostData(j_common_ptr state, int level) {
         constexpr int kHarmless[] = {JWRN_ADOBE_XFORM, JWRN_EXTRANEOUS_DATA, JWRN_JFIF_MAJOR, JWRN_NOT_SEQUENTIAL};
         const int code = state->err->msg_code;
-        // If a single scan lacks more than the end marker, another warning follows.
-        const bool lacksOnlyEnd = code == JWRN_JPEG_EOF && Of(state).m_isSingleScan;
+        // Another warning then follows if more than the end marker is missing.
+        const bool lacksOnlyEnd = code == JWRN_JPEG_EOF && Of(state).m_noticesMissingData;
         if (level < 0 && !lacksOnlyEnd && std::ranges::count(kHarmless, code) == 0) Fail(state);
     }
 
@@ -85,7 +85,8 @@ private:
     jpeg_error_mgr m_errors{};
     jpeg_progress_mgr m_monitor{.progress_monitor = LimitScans};
     std::jmp_buf m_escape{};
-    bool m_isSingleScan = false;
+    // True of a single Huffman scan. Later scans and the rest of an arithmetic one go missing in silence.
+    bool m_noticesMissingData = false;
 };
 
 unsigned Reduction(Decompressor& jpeg, const IDPDecodeParams& params) {

@@ -24,6 +24,7 @@ std::vector<BYTE> EncodeJpeg(const CDIBPtr& image, JpegKind kind) {
     jpeg_set_defaults(&state);
     jpeg_set_quality(&state, 95, TRUE);
     if (kind == JpegKind::Progressive) jpeg_simple_progression(&state);
+    state.arith_code = kind == JpegKind::Arithmetic;
 
     jpeg_start_compress(&state, TRUE);
     for (int y = image->GetHeight() - 1; y >= 0; --y) {

@@ -7,7 +7,7 @@
 
 namespace ovk::test {
 
-enum class JpegKind { Baseline, Progressive, Cmyk };
+enum class JpegKind { Baseline, Progressive, Arithmetic, Cmyk };
 
 // A grey file for a Gray8 image; otherwise the image is BGR24.
 std::vector<BYTE> EncodeJpeg(const CDIBPtr& image, JpegKind kind = JpegKind::Baseline);

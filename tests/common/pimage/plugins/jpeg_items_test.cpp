@@ -45,12 +45,12 @@ TEST_F(JpegItemsTest, HonoursAWantedSize) {
 
 TEST_F(JpegItemsTest, ADamagedFileIsAnErrorAndNeverACrash) {
     std::mt19937 random;
-    for (const JpegKind kind : {JpegKind::Baseline, JpegKind::Progressive}) {
+    for (const JpegKind kind : {JpegKind::Baseline, JpegKind::Progressive, JpegKind::Arithmetic}) {
         const std::vector<BYTE> file = EncodeJpeg(SceneImage(40, 24, PixelFormat::BGR24), kind);
         for (std::size_t size = 0; size + 4 < file.size(); size += 7) {
             EXPECT_FALSE(Decode({file.begin(), file.begin() + size})) << size;
         }
-        EXPECT_EQ(Decode({file.begin(), file.end() - 2}).IsNull(), kind == JpegKind::Progressive);
+        EXPECT_EQ(Decode({file.begin(), file.end() - 2}).IsNull(), kind != JpegKind::Baseline);
         for (int i = 0; i < 200; ++i) {
             std::vector<BYTE> damaged = file;
             damaged[random() % file.size()] = static_cast<BYTE>(random());
