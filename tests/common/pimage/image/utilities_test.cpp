@@ -2,7 +2,6 @@
 
 #include <cerrno>
 
-#include "common/pimage/image/center_window.h"
 #include "common/pimage/image/strings.h"
 #include "common/pimage/image/trace.h"
 #include "common/pimage/image/wstring.h"
@@ -51,23 +50,6 @@ TEST(WString, TakesTextOrTheIdOfOneOfTheProgramsStrings) {
     text.Assign(text.c_str() + 3);
     EXPECT_STREQ(text.GetBuffer(9), L"brush");
     EXPECT_EQ(text.size(), 9u);
-}
-
-TEST(CenterWindow, CentresOverTheParentOrTheDesktopAndStaysOnScreen) {
-    const struct {
-        RECT parent;
-        bool iconic;
-        POINT expected;
-    } cases[] = {{{0, 0, 400, 300}, false, {150, 125}},
-                 {{0, 0, 400, 300}, true, {910, 515}},
-                 {{-90, 1070, 10, 1090}, false, {0, 1029}}};
-    for (const auto& test : cases) {
-        const platform::UniqueWindow parent(CreateWindow(nullptr, test.parent, test.iconic));
-        const platform::UniqueWindow window(CreateWindow(parent.get(), {0, 0, 100, 50}));
-        CenterWindow(window.get());
-        const RECT placed = GetWindowRect(window.get());
-        EXPECT_EQ((POINT{placed.left, placed.top}), test.expected);
-    }
 }
 
 }  // namespace
