@@ -20,8 +20,6 @@ test::FilterCase Blur(int radius, PixelFormat format, bool box = false) {
     return Case<CGaussianBlur>((box ? "BoxBlur" : "Blur") + std::to_string(radius), configure, {.formats = {format}});
 }
 
-const bench::FilterBenchmarks kQuarterSize({3000, 2000}, {Blur(5, PixelFormat::BGR24)});
-
 const bench::FilterBenchmarks kFilters{
     Blur(5, PixelFormat::BGR24),
     Blur(200, PixelFormat::BGR24),

@@ -62,13 +62,15 @@ const bench::FilterBenchmarks kFilters{
                   [](auto& params, SIZE size) {
                       params.m_texture = params.m_base = test::NoiseImage(size.cx, size.cy, PixelFormat::BGR24);
                   }),
-    Case<COutsideIn>("OutsideIn",
-                     [](auto& params, SIZE) {
-                         params.m_brushSize = 100;
-                         params.m_points = Path(1000, 1);
-                         params.m_rect = {1900, 1400, 3100, 2100};
-                     }),
 };
+
+void SetStroke(COutsideInParams& params, SIZE) {
+    params.m_brushSize = 100;
+    params.m_points = Path(1000, 1);
+    params.m_rect = {1900, 1400, 3100, 2100};
+}
+
+const bench::FilterBenchmarks kAlongStroke(k24Megapixels, {Case<COutsideIn>("OutsideIn", SetStroke)});
 
 }  // namespace
 }  // namespace ovk

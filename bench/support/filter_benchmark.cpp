@@ -31,9 +31,7 @@ void TimeFilter(benchmark::State& state, const test::FilterCase& filter, SIZE si
     state.SetItemsProcessed(state.iterations() * size.cx * size.cy);
 }
 
-}  // namespace
-
-FilterBenchmarks::FilterBenchmarks(SIZE size, std::initializer_list<test::FilterCase> filters) {
+void Register(SIZE size, std::initializer_list<test::FilterCase> filters) {
     for (const test::FilterCase& filter : filters) {
         const auto& named = filter.quirks.formats;
         for (const PixelFormat format : named.empty() ? std::vector{PixelFormat::BGR24} : named) {
@@ -47,6 +45,17 @@ FilterBenchmarks::FilterBenchmarks(SIZE size, std::initializer_list<test::Filter
                 ->Unit(benchmark::kMillisecond);
         }
     }
+}
+
+}  // namespace
+
+FilterBenchmarks::FilterBenchmarks(std::initializer_list<test::FilterCase> filters) {
+    Register(k24Megapixels, filters);
+    Register({k24Megapixels.cx / 2, k24Megapixels.cy / 2}, filters);
+}
+
+FilterBenchmarks::FilterBenchmarks(SIZE size, std::initializer_list<test::FilterCase> filters) {
+    Register(size, filters);
 }
 
 }  // namespace ovk::bench

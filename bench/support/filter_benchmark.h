@@ -1,4 +1,5 @@
-// Times filters through CImageFilter::Run at 24 megapixels, on 1 and on 8 threads.
+// Times filters through CImageFilter::Run on 1 and on 8 threads, at 24 megapixels and at a quarter of that, which
+// shows whether the cost is linear in the pixels.
 //
 // A benchmark program links palimar_filter_benchmark and lists its filters:
 //
@@ -15,7 +16,8 @@ inline constexpr SIZE k24Megapixels{6000, 4000};
 
 // Registers "<name>/<format>/<width>x<height>/threads:<n>" for each case and each format that it names.
 struct FilterBenchmarks {
-    FilterBenchmarks(std::initializer_list<test::FilterCase> filters) : FilterBenchmarks(k24Megapixels, filters) {}
+    FilterBenchmarks(std::initializer_list<test::FilterCase> filters);
+    // At one size only, for records that hold pixel positions.
     FilterBenchmarks(SIZE size, std::initializer_list<test::FilterCase> filters);
 };
 
