@@ -86,10 +86,6 @@ Records<HVCC::Array> HVCC::GetArrays() const {
     return Impl(*this).arrays;
 }
 
-std::uint8_t HVCC::GetLengthSizeMinusOne() const {
-    return Impl(*this).lengthSizeMinusOne;
-}
-
 struct HVCC::Array::IMPL {
     bool complete = false;
     std::uint8_t unitType = 0;
@@ -115,7 +111,7 @@ DisplayableObjects HVCC::Array::GetDisplayableObjects() const {
     return AsDisplayable(Impl(*this).units);
 }
 
-Records<HVCC::Array::NALUnit> HVCC::Array::GetNALUnits() const {
+const Records<HVCC::Array::NALUnit>& HVCC::Array::GetNALUnits() const {
     return Impl(*this).units;
 }
 

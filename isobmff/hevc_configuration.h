@@ -22,8 +22,6 @@ public:
     void WriteDescription(std::ostream& out, std::size_t level) const override { WriteWithRecords(*this, out, level); }
 
     std::vector<std::shared_ptr<Array>> GetArrays() const;
-    // The size in bytes of the length that precedes each NAL unit of the coded data, less one.
-    std::uint8_t GetLengthSizeMinusOne() const;
 };
 
 }  // namespace ISOBMFF
@@ -46,7 +44,7 @@ public:
     DisplayableObjects GetDisplayableObjects() const override;
     void WriteDescription(std::ostream& out, std::size_t level) const override { WriteWithRecords(*this, out, level); }
 
-    std::vector<std::shared_ptr<NALUnit>> GetNALUnits() const;
+    const std::vector<std::shared_ptr<NALUnit>>& GetNALUnits() const;
 };
 
 }  // namespace ISOBMFF
