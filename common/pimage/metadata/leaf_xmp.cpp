@@ -1,4 +1,5 @@
 // Leaf camera backs keep their shooting data in an XMP packet instead of in tags.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -29,8 +30,10 @@ CExifTag TextMinusLast(WORD tag, std::string_view text) {
 CExifTag Model(WORD tag, std::string_view text) {
     std::string model;
     bool inParentheses = false;
+    auto closingsLeft = std::ranges::count(text, ')');
     for (const char c : text) {
-        if (c == '(' || c == ')') inParentheses = c == '(';
+        if (c == ')') --closingsLeft;
+        if (c == '(' || c == ')') inParentheses = c == '(' && closingsLeft > 0;
         if (c != ' ' || !inParentheses) model += c;
     }
     return {tag, model};
