@@ -10,6 +10,7 @@
 #include "isobmff/hevc_configuration.h"
 #include "platform/byte_reader.h"
 #include "plugin/decoder/canvas.h"
+#include "plugin/decoder/hevc_survey.h"
 
 namespace ovk::heic {
 namespace {
@@ -32,12 +33,6 @@ void AppendUnit(std::vector<BYTE>& stream, std::span<const BYTE> unit, bool long
     stream.insert(stream.end(), unit.begin(), unit.end());
 }
 
-// The stream states its own size, so the limit on pictures has to hold inside the library too.
-int AllocatePlanes(de265_decoder_context* decoder, de265_image_spec* layout, de265_image* image, void* context) {
-    if (std::int64_t{layout->width} * layout->height > kMaxPicturePixels) return 0;
-    return de265_get_default_image_allocation_functions()->get_buffer(decoder, layout, image, context);
-}
-
 struct DecoderDeleter {
     void operator()(de265_decoder_context* decoder) const { de265_free_decoder(decoder); }
 };
@@ -46,9 +41,6 @@ using Decoder = std::unique_ptr<de265_decoder_context, DecoderDeleter>;
 Decoder StartDecoder() {
     Decoder decoder(de265_new_decoder());
     Require(decoder != nullptr, "de265 decoder init failed");
-    de265_image_allocation allocation = *de265_get_default_image_allocation_functions();
-    allocation.get_buffer = AllocatePlanes;
-    de265_set_image_allocation_functions(decoder.get(), &allocation, nullptr);
     Require(de265_start_worker_threads(decoder.get(), kHevcWorkerThreads) == DE265_OK,
             "de265 init worker threads failed");
     return decoder;
@@ -131,11 +123,14 @@ std::vector<BYTE> MakeHevcStream(const Item& item, std::span<const BYTE> data) {
     return stream;
 }
 
-CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding) {
+CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding, WorkBudget& budget) {
+    const std::vector<BYTE> stream = MakeHevcStream(item, data);
+    const std::int64_t codedPixels = CountCodedPixels(stream);
+    Require(codedPixels <= kMaxPicturePixels, "Invalid image size");
+    budget.Spend(codedPixels + std::ssize(stream));
+
     static std::mutex oneAtATime;
     const std::scoped_lock lock(oneAtATime);
-
-    const std::vector<BYTE> stream = MakeHevcStream(item, data);
     const Decoder decoder = StartDecoder();
     const de265_image* picture = DecodeFirstPicture(decoder.get(), stream);
     const SIZE size = item.Trim({de265_get_image_width(picture, 0), de265_get_image_height(picture, 0)});

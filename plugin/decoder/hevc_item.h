@@ -7,6 +7,7 @@
 
 #include "common/pimage/image/dib_ptr.h"
 #include "plugin/decoder/item.h"
+#include "plugin/decoder/work_budget.h"
 
 namespace ovk::heic {
 
@@ -17,7 +18,8 @@ inline constexpr int kHevcWorkerThreads = 8;
 std::vector<BYTE> MakeHevcStream(const Item& item, std::span<const BYTE> data);
 
 // A 24-bit image no larger than the item's stated size. Without an `encoding` the stream's own is used. One such
-// decode runs at a time in the process. Throws as above, and std::runtime_error for a damaged or monochrome picture.
-CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding);
+// decode runs at a time in the process. Throws as above, and std::runtime_error for a picture that is damaged,
+// monochrome, too large or beyond the budget.
+CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding, WorkBudget& budget);
 
 }  // namespace ovk::heic

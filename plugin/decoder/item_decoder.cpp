@@ -19,7 +19,14 @@ using platform::Saturate;
 constexpr std::size_t kMaxDerivationDepth = 32;
 constexpr std::int64_t kSpareDecodes = 256;
 constexpr std::int64_t kDecodesPerReference = 16;
-constexpr std::int64_t kMaxPixelsPerCall = 16 * kMaxPicturePixels;
+// What it costs to start a decoder, in pixels.
+constexpr std::int64_t kCodedItemOverhead = 1 << 14;
+// For all the canvases that wait for a source at one time.
+constexpr std::int64_t kMaxOpenCanvasPixels = 2 * kMaxPicturePixels;
+
+std::int64_t PixelCount(const CDIBPtr& image) {
+    return std::int64_t{image->GetWidth()} * image->GetHeight();
+}
 
 CDIBPtr NotEmpty(CDIBPtr image) {
     if (!image) throw std::runtime_error("Null CDIBPtr");
@@ -39,20 +46,13 @@ CDIBPtr Crop(const CDIBPtr& image, const CleanAperture& aperture) {
                       aperture.height);
 }
 
-CDIBPtr DecodeTrimmedJpeg(const Item& item, std::span<const BYTE> data, WantedSize wanted) {
-    const CDIBPtr image = NotEmpty(DecodeJPEGItem({data.begin(), data.end()}, wanted.width, wanted.height));
-    const SIZE size = item.Trim(image->GetSize());
-    return size == image->GetSize() ? image : CopyWindow(image, 0, 0, size.cx, size.cy);
-}
-
 }  // namespace
 
 ItemDecoder::ItemDecoder(const ItemCatalog& catalog, Progress progress, std::atomic<bool>& autoRotated)
     : m_catalog(catalog),
       m_progress(progress),
       m_autoRotated(autoRotated),
-      m_decodesLeft(kSpareDecodes),
-      m_pixelsLeft(kMaxPixelsPerCall) {
+      m_decodesLeft(kSpareDecodes) {
     for (const auto& [id, item] : catalog.Items()) m_decodesLeft += kDecodesPerReference * std::ssize(item.sources);
 }
 
@@ -60,10 +60,10 @@ CDIBPtr ItemDecoder::DecodeItem(const Item& item, WantedSize wanted) {
     Enter(item);
     // An aperture is given in the pixels of the full size.
     CDIBPtr image = DecodeUntransformed(item, item.cleanAperture ? WantedSize() : wanted);
-    Charge(image);
+    m_budget.Spend(PixelCount(image));
     if (item.cleanAperture) {
         image = Crop(image, *item.cleanAperture);
-        Charge(image);
+        m_budget.Spend(PixelCount(image));
     }
     if (item.rotation != 0) {
         image = NotEmpty(RotateDIB(image, 360 - 90 * item.rotation));
@@ -86,11 +86,6 @@ void ItemDecoder::Enter(const Item& item) {
     m_inProgress.push_back(&item);
 }
 
-void ItemDecoder::Charge(const CDIBPtr& image) {
-    m_pixelsLeft -= std::int64_t{image->GetWidth()} * image->GetHeight();
-    if (m_pixelsLeft < 0) throw std::runtime_error("Too many pixels");
-}
-
 // A grid's colour description stands for tiles that have none.
 std::optional<ColorEncoding> ItemDecoder::StatedEncoding() const {
     const auto nearest = std::find_if(m_inProgress.rbegin(), m_inProgress.rend(),
@@ -99,12 +94,10 @@ std::optional<ColorEncoding> ItemDecoder::StatedEncoding() const {
 }
 
 CDIBPtr ItemDecoder::DecodeUntransformed(const Item& item, WantedSize wanted) {
-    ItemReader reader(m_catalog.Store());
     switch (item.kind) {
         case ItemKind::Hevc:
-            return DecodeHEVCItem(item, reader.ReadItemData(item.id), StatedEncoding());
         case ItemKind::Jpeg:
-            return DecodeTrimmedJpeg(item, reader.ReadItemData(item.id), wanted);
+            return DecodeCodedItem(item, wanted);
         case ItemKind::Identity:
             return DecodeItem(m_catalog.Items().at(item.sources.front()), wanted);
         case ItemKind::Overlay:
@@ -117,8 +110,30 @@ CDIBPtr ItemDecoder::DecodeUntransformed(const Item& item, WantedSize wanted) {
     throw std::runtime_error("Unsupported HEIF item type");
 }
 
+// The cost is that of the coded picture, of which the item may keep as little as it likes.
+CDIBPtr ItemDecoder::DecodeCodedItem(const Item& item, WantedSize wanted) {
+    ItemReader reader(m_catalog.Store());
+    const std::span<const BYTE> data = reader.ReadItemData(item.id);
+    m_budget.Spend(kCodedItemOverhead + reader.Cost());
+    if (item.kind == ItemKind::Hevc) return DecodeHEVCItem(item, data, StatedEncoding(), m_budget);
+
+    const CDIBPtr image = NotEmpty(DecodeJPEGItem({data.begin(), data.end()}, wanted.width, wanted.height));
+    m_budget.Spend(PixelCount(image));
+    const SIZE size = item.Trim(image->GetSize());
+    return size == image->GetSize() ? image : CopyWindow(image, 0, 0, size.cx, size.cy);
+}
+
+CDIBPtr ItemDecoder::StartCanvas(const Item& item) const {
+    double openPixels = 0;
+    for (const Item* open : m_inProgress) {
+        if (open->kind != ItemKind::Identity) openPixels += static_cast<double>(open->width) * open->height;
+    }
+    if (openPixels > kMaxOpenCanvasPixels) throw std::runtime_error("Too many pixels");
+    return CreateCanvas(item.width, item.height);
+}
+
 CDIBPtr ItemDecoder::DecodeGridItem(const Item& item) {
-    CDIBPtr canvas = CreateCanvas(item.width, item.height);
+    CDIBPtr canvas = StartCanvas(item);
     for (int index = 0; index < std::ssize(item.sources); ++index) {
         const CDIBPtr tile = DecodeSource(item, index);
         const std::int64_t column = index % item.gridColumns;
@@ -129,7 +144,7 @@ CDIBPtr ItemDecoder::DecodeGridItem(const Item& item) {
 }
 
 CDIBPtr ItemDecoder::DecodeOverlayItem(const Item& item) {
-    CDIBPtr canvas = CreateCanvas(item.width, item.height);
+    CDIBPtr canvas = StartCanvas(item);
     FillDIB(canvas, RGB(item.fill[0], item.fill[1], item.fill[2]), item.fill[3]);
     for (int index = 0; index < std::ssize(item.sources); ++index) {
         PasteDIB(canvas, DecodeSource(item, index), item.overlayOffsets[index]);

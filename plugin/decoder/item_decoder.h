@@ -9,6 +9,7 @@
 #include "common/pimage/image/dib_ptr.h"
 #include "common/pimage/image/progress.h"
 #include "plugin/decoder/item_catalog.h"
+#include "plugin/decoder/work_budget.h"
 
 namespace ovk::heic {
 
@@ -37,17 +38,18 @@ private:
     void Enter(const Item& item);
     std::optional<ColorEncoding> StatedEncoding() const;
     CDIBPtr DecodeUntransformed(const Item& item, WantedSize wanted);
+    CDIBPtr DecodeCodedItem(const Item& item, WantedSize wanted);
+    CDIBPtr StartCanvas(const Item& item) const;
     CDIBPtr DecodeGridItem(const Item& item);
     CDIBPtr DecodeOverlayItem(const Item& item);
     CDIBPtr DecodeSource(const Item& item, int index);
-    void Charge(const CDIBPtr& image);
 
     const ItemCatalog& m_catalog;
     Progress m_progress;
     std::atomic<bool>& m_autoRotated;
     std::vector<const Item*> m_inProgress;  // From the page down to the item being decoded.
     std::int64_t m_decodesLeft;
-    std::int64_t m_pixelsLeft;
+    WorkBudget m_budget;
 };
 
 }  // namespace ovk::heic

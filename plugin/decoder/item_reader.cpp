@@ -16,8 +16,6 @@ constexpr std::uint64_t kBudgetPerFileByte = 4;
 
 }  // namespace
 
-ItemReader::ItemReader(const ItemStore& store) : m_store(store), m_bytesLeft(store.file.size() * kBudgetPerFileByte) {}
-
 std::span<const BYTE> ItemReader::Read(ItemId id, int depth) {
     if (const auto known = m_items.find(id); known != m_items.end()) return known->second;
     if (depth > kMaxDepth) throw std::runtime_error("Item data is nested too deeply");
@@ -27,8 +25,8 @@ std::span<const BYTE> ItemReader::Read(ItemId id, int depth) {
     std::vector<BYTE> data;
     for (const auto& extent : location->GetExtents()) {
         const std::span<const BYTE> bytes = ReadExtent(*location, *extent, depth);
-        if (bytes.size() > m_bytesLeft) throw std::runtime_error("Item data is too large");
-        m_bytesLeft -= bytes.size();
+        m_cost += bytes.size() + 1;
+        if (m_cost > m_store.file.size() * kBudgetPerFileByte) throw std::runtime_error("Item data is too large");
         data.insert(data.end(), bytes.begin(), bytes.end());
     }
     return m_items[id] = std::move(data);

@@ -21,11 +21,13 @@ struct ItemStore {
 // proportion to the file: make one for each task.
 class ItemReader {
 public:
-    explicit ItemReader(const ItemStore& store);
+    explicit ItemReader(const ItemStore& store) : m_store(store) {}
 
     // Valid while the reader lives; empty for an item without a location. Throws std::runtime_error if the extents
     // are unsound or the budget is spent.
     std::span<const BYTE> ReadItemData(ItemId id) { return Read(id, 0); }
+    // The bytes copied so far, and one more for each extent.
+    std::uint64_t Cost() const { return m_cost; }
 
 private:
     std::span<const BYTE> Read(ItemId id, int depth);
@@ -33,7 +35,7 @@ private:
                                      int depth);
 
     const ItemStore& m_store;
-    std::uint64_t m_bytesLeft;
+    std::uint64_t m_cost = 0;
     std::map<ItemId, std::vector<BYTE>> m_items;
 };
 

@@ -66,6 +66,14 @@ TEST_F(Failure, EachFaultOfAFileHasItsResultCode) {
     for (const auto& c : cases) EXPECT_EQ(Decode(c.file).result, c.result) << c.name;
 }
 
+TEST_F(Failure, NestedCanvasesDoNotMultiplyTheSizeLimit) {
+    int canvases = 0;
+    // The pages of a fresh canvas are never touched.
+    const platform::ScopedAllocationFilter filter([&](std::size_t size) { return size < 1 << 30 || ++canvases <= 2; });
+    EXPECT_EQ(Decode(Chain(30, GridItem(1, 1, 1, 23000, 23000), 1)).result, kInvalidFile);
+    EXPECT_EQ(canvases, 2);
+}
+
 TEST_F(Failure, APageOrThumbnailThatIsNotThereIsRefused) {
     const auto image = Open({.items = {PositionItem(1)}});
     EXPECT_EQ(Decode(image.get(), {.mode = kThumbnail}).result, kFailure);
