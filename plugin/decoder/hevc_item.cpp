@@ -123,7 +123,8 @@ std::vector<BYTE> MakeHevcStream(const Item& item, std::span<const BYTE> data) {
     return stream;
 }
 
-CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding, WorkBudget& budget) {
+CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding,
+                       WorkBudget& budget) {
     const std::vector<BYTE> stream = MakeHevcStream(item, data);
     const std::int64_t codedPixels = CountCodedPixels(stream);
     Require(codedPixels <= kMaxPicturePixels, "Invalid image size");

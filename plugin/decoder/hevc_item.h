@@ -20,6 +20,7 @@ std::vector<BYTE> MakeHevcStream(const Item& item, std::span<const BYTE> data);
 // A 24-bit image no larger than the item's stated size. Without an `encoding` the stream's own is used. One such
 // decode runs at a time in the process. Throws as above, and std::runtime_error for a picture that is damaged,
 // monochrome, too large or beyond the budget.
-CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding, WorkBudget& budget);
+CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding,
+                       WorkBudget& budget);
 
 }  // namespace ovk::heic

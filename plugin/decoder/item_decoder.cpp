@@ -49,10 +49,7 @@ CDIBPtr Crop(const CDIBPtr& image, const CleanAperture& aperture) {
 }  // namespace
 
 ItemDecoder::ItemDecoder(const ItemCatalog& catalog, Progress progress, std::atomic<bool>& autoRotated)
-    : m_catalog(catalog),
-      m_progress(progress),
-      m_autoRotated(autoRotated),
-      m_decodesLeft(kSpareDecodes) {
+    : m_catalog(catalog), m_progress(progress), m_autoRotated(autoRotated), m_decodesLeft(kSpareDecodes) {
     for (const auto& [id, item] : catalog.Items()) m_decodesLeft += kDecodesPerReference * std::ssize(item.sources);
 }
 

@@ -44,8 +44,11 @@ TEST(CodedSize, CountsHoweverLittleTheItemKeeps) {
     const auto decode = [&](const Bytes& data) { DecodeHEVCItem(*catalog.FindPage(0), data, {}, budget); };
 
     const Bytes hidingHugeSet = Concat({{0x50, 0x01, 0x80}, kStartCode, kProfile, k32768Square});
-    EXPECT_THAT([&] { decode(Concat({U32(hidingHugeSet.size()), hidingHugeSet, item.data})); },
-                testing::ThrowsMessage<std::runtime_error>("Invalid image size"));
+    EXPECT_THAT(
+        [&] {
+            decode(Concat({U32(hidingHugeSet.size()), hidingHugeSet, item.data}));
+        },
+        testing::ThrowsMessage<std::runtime_error>("Invalid image size"));
 
     budget.Spend(WorkBudget::kLimit - 256 * 128 * 3 / 2);
     EXPECT_NO_THROW(decode(item.data));
