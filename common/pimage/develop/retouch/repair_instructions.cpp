@@ -8,12 +8,6 @@ namespace {
 constexpr unsigned kDisplayNameId = 8828;
 constexpr int kDecimals = 6;
 
-// Like StrokeReader::Read, but the first number that the text lacks becomes 0.
-template <class... Numbers>
-bool ReadRequired(StrokeReader& reader, Numbers&... numbers) {
-    return (reader.Read(numbers = 0) && ...);
-}
-
 }  // namespace
 
 CRepairToolInstructions::CRepairToolInstructions() {
@@ -34,14 +28,8 @@ std::wstring CRepairToolInstructions::ToString() const {
 
 bool CRepairToolInstructions::FromString(std::wstring_view text) {
     StrokeReader reader(text);
-    int count = 0;
-    if (!reader.Read(count)) return false;
-    for (float x = 0.0f; count > 0; --count) {
-        if (!reader.Read(x)) return false;
-        if (!reader.Read(Points.emplace_back(StrokePoint{x, 0.0f}).y)) return false;
-    }
-    if (!ReadRequired(reader, Param1, Param2, Param5, m_sourcePoint.x, m_sourcePoint.y, m_targetPoint.x,
-                      m_targetPoint.y)) {
+    if (!reader.ReadPoints(Points) ||
+        !reader.Read(Param1, Param2, Param5, m_sourcePoint.x, m_sourcePoint.y, m_targetPoint.x, m_targetPoint.y)) {
         return false;
     }
     Param9 = reader.ReadOr(kDefaultValue);

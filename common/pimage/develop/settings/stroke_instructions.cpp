@@ -15,8 +15,7 @@ bool StrokeReader::ReadPoints(std::vector<StrokePoint>& points) {
     int count = 0;
     if (!Read(count)) return false;
     for (StrokePoint point; count > 0; --count) {
-        if (!Read(point.x, point.y)) return false;
-        points.push_back(point);
+        if (!Read(point.x) || !Read(points.emplace_back(point).y)) return false;
     }
     return true;
 }
@@ -24,9 +23,9 @@ bool StrokeReader::ReadPoints(std::vector<StrokePoint>& points) {
 // The upper half of the range may have been written as a signed or as an unsigned number.
 bool StrokeReader::ReadOne(std::uint32_t& number) {
     std::int64_t wide = 0;
-    if (!ReadOne(wide)) return false;
+    const bool present = ReadOne(wide);
     number = static_cast<std::uint32_t>(std::clamp<std::int64_t>(wide, INT32_MIN, UINT32_MAX));
-    return true;
+    return present;
 }
 
 std::wstring_view StrokeReader::NextToken() {

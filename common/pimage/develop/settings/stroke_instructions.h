@@ -23,24 +23,24 @@ class StrokeReader {
 public:
     explicit StrokeReader(std::wstring_view text) : m_rest(text) {}
 
-    // Each takes the next values, and is false at the first that the text lacks; that one and the rest are unchanged.
+    // Takes the next values, and is false at the first that the text lacks; that one becomes 0, the rest are unchanged.
     template <class... Numbers>
     bool Read(Numbers&... numbers) {
         return (ReadOne(numbers) && ...);
     }
-    // A count and that many pairs, which are appended.
+    // A count and that many pairs, which are appended; so is a last pair that has only its x.
     bool ReadPoints(std::vector<StrokePoint>& points);
 
     int ReadOr(int fallback) {
-        ReadOne(fallback);
-        return fallback;
+        int number = 0;
+        return ReadOne(number) ? number : fallback;
     }
 
 private:
     template <class Number>
     bool ReadOne(Number& number) {
         const std::wstring_view token = NextToken();
-        if (!token.empty()) number = ParseNumber<Number>(token);
+        number = ParseNumber<Number>(token);
         return !token.empty();
     }
     bool ReadOne(std::uint32_t& number);

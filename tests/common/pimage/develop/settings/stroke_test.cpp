@@ -62,6 +62,14 @@ TEST(AirbrushStroke, OnlyTheLastThreeValuesAreOptional) {
     }
 }
 
+TEST(AirbrushStroke, TheValueAtWhichATextEndsBecomesZero) {
+    CAirbrushInstructions stroke;
+    EXPECT_FALSE(stroke.FromString(L"0,2,0,0,0,0"));
+    EXPECT_THAT(std::tie(stroke.Param1, stroke.Param5, stroke.Param6), testing::FieldsAre(2.0f, 0, 3));
+    EXPECT_FALSE(stroke.FromString(L"2,0.5,0.25,0.75"));
+    EXPECT_EQ(stroke.Points, (std::vector<StrokePoint>{{0.5f, 0.25f}, {0.75f, 0.0f}}));
+}
+
 TEST(AirbrushStroke, InvertIsAWordOfItsOwn) {
     CAirbrushInstructions stroke;
     stroke.Points = {{0.5f, 0.5f}};
