@@ -1,5 +1,7 @@
 #include "common/pimage/develop/settings/settings_document.h"
 
+#include <set>
+
 #include "common/pimage/develop/settings/number_text.h"
 
 namespace ovk {
@@ -51,22 +53,29 @@ std::optional<ValueArray<Number>> Store(std::optional<ValueArray<Number>> array,
 
 bool CEITCCXMLParser::Parse(std::wstring_view text) {
     const bool parsed = CXMLParser::Parse(text);
-    m_parameters.clear();
+    m_elementsByType.clear();
     if (const CXMLNode* parameters = FindParameters(Root())) {
         for (const CXMLNode* node : parameters->children) {
+            if (node->name.empty()) continue;
+            ElementsByKey& elements = m_elementsByType[node->name];
             for (const CXMLNode::Attribute& attribute : node->attributes) {
-                if (attribute.name == L"id" && !node->name.empty()) {
-                    m_parameters.try_emplace({node->name, attribute.value}, node);
-                }
+                if (attribute.name == L"id") elements.try_emplace(attribute.value, node);
             }
         }
     }
     return parsed;
 }
 
+const CEITCCXMLParser::ElementsByKey& CEITCCXMLParser::ElementsOfType(std::wstring_view typeName) const {
+    static const ElementsByKey kNone;
+    const auto found = m_elementsByType.find(typeName);
+    return found == m_elementsByType.end() ? kNone : found->second;
+}
+
 const CXMLNode* CEITCCXMLParser::FindParameter(std::wstring_view key, std::wstring_view typeName) const {
-    const auto found = m_parameters.find({typeName, key});
-    return found == m_parameters.end() ? nullptr : found->second;
+    const ElementsByKey& elements = ElementsOfType(typeName);
+    const auto found = elements.find(key);
+    return found == elements.end() ? nullptr : found->second;
 }
 
 bool CEITCCXMLParser::GetInt(std::wstring_view key, int& value) const {
@@ -122,16 +131,17 @@ std::optional<std::wstring> CEITCCXMLParser::GetStringCopy(std::wstring_view key
 std::vector<std::wstring> CEITCCXMLParser::GetNumberedStrings(const std::wstring& prefix, int count) const {
     const std::wstring opening = prefix + L"[";
     std::map<int, const CXMLNode*> numbered;
-    for (auto entry = m_parameters.lower_bound({kStringType, opening}); entry != m_parameters.end(); ++entry) {
-        const auto& [type, key] = entry->first;
-        if (type != kStringType || !key.starts_with(opening)) break;
-        const std::wstring_view rest = key.substr(opening.size());
+    const ElementsByKey& strings = ElementsOfType(kStringType);
+    for (auto entry = strings.lower_bound(opening); entry != strings.end(); ++entry) {
+        if (!entry->first.starts_with(opening)) break;
+        const std::wstring_view rest = entry->first.substr(opening.size());
         const int number = ParseNumber<int>(rest);
         if (number >= 0 && number < count && rest == std::to_wstring(number) + L"]") numbered[number] = entry->second;
     }
     std::vector<std::wstring> texts;
+    std::set<const CXMLNode*> taken;
     for (const auto& [number, node] : numbered) {
-        if (!node->text.empty()) texts.push_back(node->text);
+        if (!node->text.empty() && taken.insert(node).second) texts.push_back(node->text);
     }
     return texts;
 }

@@ -10,7 +10,6 @@
 #include <map>
 #include <optional>
 #include <span>
-#include <utility>
 
 #include "common/pimage/develop/settings/xml_parser.h"
 
@@ -51,14 +50,16 @@ public:
     bool GetString(std::wstring_view key, std::wstring& value) const;
     // The whole text; nothing if there is none.
     std::optional<std::wstring> GetStringCopy(std::wstring_view key) const;
-    // What GetStringCopy finds under the keys "<prefix>[0]" to "<prefix>[count - 1]". The work depends on the document
-    // and not on `count`.
+    // What GetStringCopy finds under the keys "<prefix>[0]" to "<prefix>[count - 1]". An element with several of these
+    // keys is taken once, so that the work and the result are bounded by the document's length.
     std::vector<std::wstring> GetNumberedStrings(const std::wstring& prefix, int count) const;
 
 private:
-    using TypeAndKey = std::pair<std::wstring_view, std::wstring_view>;
+    using ElementsByKey = std::map<std::wstring_view, const CXMLNode*>;
 
-    std::map<TypeAndKey, const CXMLNode*> m_parameters;
+    const ElementsByKey& ElementsOfType(std::wstring_view typeName) const;
+
+    std::map<std::wstring_view, ElementsByKey> m_elementsByType;
 };
 
 }  // namespace ovk

@@ -54,6 +54,17 @@ TEST(SettingsDocument, SurvivesDeepNesting) {
     EXPECT_TRUE(CEITCCXMLParser().Parse(text));
 }
 
+TEST(SettingsDocument, ManyKeysOnOneElementMultiplyNeitherItsNameNorItsText) {
+    constexpr int kKeys = 50'000;
+    std::wstring keys;
+    for (int i = 0; i < kKeys; ++i) keys += L" id=\"s[" + std::to_wstring(i) + L"]\"";
+    const std::wstring longName(2'000'000, L'x');
+    CEITCCXMLParser document;
+    ASSERT_TRUE(document.Parse(Document(L"<" + longName + keys + L"/><string" + keys + L">stroke</string>")));
+    EXPECT_EQ(document.GetStringCopy(L"s[7]"), L"stroke");
+    EXPECT_THAT(document.GetNumberedStrings(L"s", kKeys), ElementsAre(L"stroke"));
+}
+
 TEST(SettingsDocument, ReadsStringsAndArrays) {
     CEITCCXMLParser document;
     document.Parse(Document(Text(L"entities", L" &amp;lt; &lt;&gt; &quot;& ") + Text(L"long", std::wstring(300, L'x')) +
