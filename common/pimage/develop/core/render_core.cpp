@@ -169,6 +169,14 @@ CDIBPtr CRenderCore::RenderRAW(const CDIBPtr& source, const CDevelopParams& para
     return RunRenderPass(*job, std::move(plan), m_effects, m_statistics);
 }
 
+void CRenderCore::FitLightingTo(const CDIBPtr& whole, const CDevelopParams& params) {
+    if (!whole || !IsLightingActive(params)) return;
+    const RenderRequest request{.rect = whole->GetRect()};
+    const std::optional<RenderJob> job = RenderJob::Make(whole, params, m_context, request);
+    const bool fits = m_context.isRaw ? whole->GetFormat() == PixelFormat::RGBA64 : IsRgbSource(*whole);
+    if (job && fits) GetPlanner().Curves().ApplyLightingCurves(*job);
+}
+
 bool CRenderCore::AreLightingHistogramsValid() const {
     return m_planner && m_planner->Curves().AreHistogramsValid();
 }

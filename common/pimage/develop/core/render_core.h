@@ -33,6 +33,8 @@ public:
     // Holds the level images that lighting needs; the owner builds and clears them.
     CLocalContrastEnhancement& LocalContrast() { return m_localContrast; }
 
+    // Automatic lighting is fitted to the whole picture. Call this before rendering from a source that holds a part.
+    void FitLightingTo(const CDIBPtr& whole, const CDevelopParams& params);
     bool AreLightingHistogramsValid() const;
     void InvalidateLightingHistograms();
     // Invalidates them if they were built for another exposure, white balance or camera curve.
