@@ -1,0 +1,132 @@
+// The develop processor on a RAW mosaic: each stage's cost, the whole recipe, and what the previews' caches save.
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <fstream>
+#include <map>
+
+#include "common/pimage/develop/render/raw_stages.h"
+#include "platform/parallel.h"
+#include "tests/support/test_recipes.h"
+
+namespace ovk::bench {
+namespace {
+
+using namespace test;
+using Controls = std::vector<const char*>;
+
+constexpr SIZE kFull{6000, 4000};
+constexpr SIZE kQuarter{3000, 2000};
+
+const Controls kTones = {"Exposure", "WhiteBalance", "Vibrance", "Clarity", "ToneCurve", "Lighting"};
+const Controls kFullRecipe = {"Exposure",   "WhiteBalance", "Vibrance",       "Clarity",    "ToneCurve", "Lighting", "LocalExposure",
+                              "Heal",       "Vignette",     "Distortion",     "Straighten", "Crop",      "RedEye",   "Sharpening",
+                              "NoiseReduction", "Grain"};
+
+const CDIBPtr& Mosaic(SIZE size) {
+    static std::map<LONG, CDIBPtr> mosaics;
+    CDIBPtr& mosaic = mosaics[size.cx];
+    if (!mosaic) mosaic = RawMosaicOf(SceneImage(size.cx, size.cy, PixelFormat::RGBA64));
+    return mosaic;
+}
+
+CDIBPtr Demosaiced(SIZE size) {
+    return DemosaicRAW(Mosaic(size), Mosaic(size)->GetRect(), RawContext(), false, {});
+}
+
+CDevelopParams Recipe(const Controls& controls, SIZE size) {
+    CDevelopParams params;
+    for (const char* name : controls) ControlNamed(name).apply(params, size);
+    return params;
+}
+
+double StatusBytes(std::string_view key) {
+    std::ifstream status("/proc/self/status");
+    double kilobytes = 0;
+    for (std::string word; status >> word;) {
+        if (word == key) status >> kilobytes;
+    }
+    return kilobytes * 1024;
+}
+
+// Also counts the peak memory beyond what was held before, in 64-bit images of the source's size.
+void TimeDevelop(benchmark::State& state, const Controls& controls, SIZE size, int threads, bool withDemosaic) {
+    const CDIBPtr source = withDemosaic ? Mosaic(size) : Demosaiced(size);
+    const CDevelopParams params = Recipe(controls, size);
+    CDevelopRenderContext context = RawContext();
+    context.demosaic = withDemosaic;
+    const platform::ScopedProcessorCount processors(threads);
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double held = StatusBytes("VmRSS:");
+    for (auto _ : state) {
+        if (!Develop(source, params, context)) state.SkipWithError("The develop failed");
+    }
+    state.counters["peak_images"] = (StatusBytes("VmHWM:") - held) / static_cast<double>(source->GetImageSize());
+}
+
+// Renders after each of a series of changes that the mode's cache covers; with `mode` Full, what that saves.
+void TimeChange(benchmark::State& state, RenderMode mode, void (*change)(CDevelopParams&, int step)) {
+    CDevelopRenderContext context = RawContext();
+    context.demosaic = false;
+    context.renderMode = mode;
+    context.sourceImage = context.workingImage = Demosaiced(kQuarter);
+    CDevelopParams params = Recipe(kTones, kQuarter);
+    ControlNamed("Heal").apply(params, kQuarter);
+    CDevelopProcessor processor;
+    processor.SetRenderContext(context);
+    int step = 0;
+    change(params, step);
+    processor.Run(context.workingImage, params);
+    for (auto _ : state) {
+        change(params, ++step);
+        if (!processor.Run(context.workingImage, params)) state.SkipWithError("The render failed");
+    }
+}
+
+void ChangeSharpening(CDevelopParams& params, int step) {
+    params.Sharpening.Active = 1;
+    params.Sharpening.Amount = 50 + step % 50;
+}
+
+void ChangeStraightening(CDevelopParams& params, int step) {
+    params.Rotation.Active = 1;
+    params.Rotation.StraightenAngle = 1 + step % 5;
+}
+
+void MoveLiveStroke(CDevelopParams& params, int step) {
+    static const CDIBPtr mask = FlatImage(kQuarter.cx, kQuarter.cy, PixelFormat::Gray8, {0.8});
+    params.CloneHeal.CacheImage = mask;
+    params.CloneHeal.CacheRect = {1000, 800, 1200 + step % 50, 1000};
+    params.CloneHeal.CachePoint1 = {300, 200};
+}
+
+template <class... Arguments>
+void Register(const std::string& name, Arguments... arguments) {
+    benchmark::RegisterBenchmark(name.c_str(), arguments...)->UseRealTime()->Unit(benchmark::kMillisecond);
+}
+
+const bool kRegistered = [] {
+    // A stage costs the difference from the neutral render.
+    Register("Stage/Neutral", TimeDevelop, Controls{}, kFull, 8, false);
+    Register("Stage/Demosaic", TimeDevelop, Controls{}, kFull, 8, true);
+    for (const Control& control : AllControls()) {
+        Register(std::string("Stage/") + control.name, TimeDevelop, Controls{control.name}, kFull, 8, false);
+    }
+    for (const int threads : {1, 8}) {
+        Register("RenderCore/threads:" + std::to_string(threads), TimeDevelop, Controls{"Exposure", "Vibrance", "ToneCurve"}, kFull, threads, false);
+    }
+    Register("FullRecipe/6MP", TimeDevelop, kFullRecipe, kQuarter, 8, true);
+    Register("FullRecipe/24MP", TimeDevelop, kFullRecipe, kFull, 8, true);
+    Register("Sharpen/Full", TimeChange, RenderMode::Full, ChangeSharpening);
+    Register("Sharpen/DetailCache", TimeChange, RenderMode::DetailCache, ChangeSharpening);
+    Register("Straighten/Full", TimeChange, RenderMode::Full, ChangeStraightening);
+    Register("Straighten/GeometryCache", TimeChange, RenderMode::GeometryCache, ChangeStraightening);
+    Register("LiveStroke/Full", TimeChange, RenderMode::Full, MoveLiveStroke);
+    Register("LiveStroke/RetouchCache", TimeChange, RenderMode::RetouchCache, MoveLiveStroke);
+    return true;
+}();
+
+}  // namespace
+}  // namespace ovk::bench

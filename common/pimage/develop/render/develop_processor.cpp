@@ -1,0 +1,185 @@
+#include "common/pimage/develop/render/develop_processor.h"
+
+#include "common/pimage/develop/core/effects_stage.h"
+#include "common/pimage/develop/core/setting_tests.h"
+#include "common/pimage/develop/retouch/clone_heal.h"
+#include "common/pimage/filters/framework/alpha.h"
+
+namespace ovk {
+namespace {
+
+SIZE SizeOf(const CDIBPtr& image) {
+    return image ? image->GetSize() : SIZE{};
+}
+
+template <class... Section>
+bool SameSections(const DevelopSettings& a, const DevelopSettings& b, Section DevelopSettings::*... sections) {
+    return ((a.*sections == b.*sections) && ...);
+}
+
+// A group's own comparison leaves out its masks, and how they are used.
+bool SameGroups(const DevelopSettings::FamilyGroups& a, const DevelopSettings::FamilyGroups& b) {
+    const auto use = [](const SelectiveAdjustment& each) {
+        return std::tie(each.Mask, each.Enabled, each.MaskSelected, each.RedTable, each.GreenTable, each.BlueTable);
+    };
+    const auto placement = [](const CSelectiveAdjustmentGroup* group) {
+        return std::tie(group->MaskRect, group->OutputRect, group->MaskProjection, group->FastPower, group->ReservedIndex);
+    };
+    return std::ranges::equal(a, b, [&](const CSelectiveAdjustmentGroup* first, const CSelectiveAdjustmentGroup* second) {
+        return *first == *second && placement(first) == placement(second) &&
+               std::ranges::equal(first->Adjustments, second->Adjustments, {}, use, use);
+    });
+}
+
+// What differs between two recipes, by the stage that it reaches first.
+struct Changes {
+    using S = DevelopSettings;
+
+    bool lensColour;
+    bool retouching;
+    bool levels;
+    bool colour;
+    bool noise;
+    bool sharpening;
+
+    Changes(const S& a, const S& b)
+        :
+          lensColour(a.ChromaticAberration != b.ChromaticAberration || a.Vignette != b.Vignette ||
+                     NeedsColourLensCorrection(a) != NeedsColourLensCorrection(b) ||
+                     (NeedsColourLensCorrection(b) && a.LensDistortion != b.LensDistortion)),
+          retouching(a.CloneHeal != b.CloneHeal),
+          levels(a.Lighting.LegacyResponseCurves != b.Lighting.LegacyResponseCurves),
+          colour(!SameSections(a, b, &S::Exposure, &S::ColorProfile, &S::WhiteBalance, &S::ToneCurves, &S::BrightnessContrastCurves,
+                               &S::Lighting, &S::AdvancedHSL, &S::AdvancedBlackAndWhite, &S::SplitTone, &S::PostCropVignette,
+                               &S::Style, &S::SoftFocus) ||
+                 a.BrightnessContrastCurves.UseLegacyCameraCurve != b.BrightnessContrastCurves.UseLegacyCameraCurve ||
+                 IsLightingActive(a) != IsLightingActive(b) || levels || !SameGroups(a.TuningGroups(), b.TuningGroups())),
+          noise(a.NoiseReduction != b.NoiseReduction || !SameGroups(a.DetailGroups(), b.DetailGroups())),
+          sharpening(a.Sharpening != b.Sharpening) {}
+};
+
+}  // namespace
+
+CDevelopProcessor::CDevelopProcessor()
+    : CImageFilter({.formats = {PixelFormat::BGR24, PixelFormat::RGBA64, PixelFormat::Gray8, PixelFormat::Gray16},
+                    .alphaMode = AlphaMode::Opaque,
+                    .supportsAlpha = true}),
+      m_cloneHealCache(std::make_shared<CCloneHealCacheMgr>()) {}
+
+void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
+    using enum RenderMode;
+    const RenderMode mode = context.renderMode;
+    const bool moved = context.region != m_context.region;
+    const bool resized = SizeOf(context.workingImage) != WorkingSize();
+    // What is kept has lost its low bytes.
+    const bool deepened = m_context.eightBitOutput && !context.eightBitOutput && context.sourceImage && context.sourceImage->Is16BitPerSample();
+
+    if (mode != DetailCache || moved || resized || deepened) DropDetailCache();
+    if (mode != GeometryCache || context.hold != m_context.hold || deepened) DropGeometryCache();
+    if (mode != RetouchCache || moved || deepened) m_retouchCache.Release();
+    if (mode == Full || mode == GeometryCache || moved || deepened) m_edgeMap.Release();
+    if ((mode == GeometryCache) != (m_context.renderMode == GeometryCache) || resized || deepened) DropLevels();
+    m_context = context;
+    m_geometry.SetWorkingSize(WorkingSize());
+}
+
+CDIBPtr CDevelopProcessor::Apply(const CDIBPtr& source, CFilterParams& record) {
+    const auto* params = dynamic_cast<const CDevelopParams*>(&record);
+    if (!params) return {};
+    CDIBPtr input = source;
+    if (m_context.renderMode == RenderMode::DetailCache && HandsOverToFullDevelop(*params)) input = m_context.sourceImage;
+    if (m_context.renderMode == RenderMode::RetouchCache) input = m_context.workingImage;
+
+    UpdateFromParams(*params, input);
+    m_status = RenderStatus::Unfinished;
+    CDIBPtr result = input ? Render(input, *params) : CDIBPtr();
+    if (result && !params->SkipEffects) result = ApplyEffects(result, *params, result->GetSize());
+    if (!result) return {};
+    if (result->HasAlpha()) SetAlphaOpaque(result);
+    m_status = RenderStatus::Complete;
+    return result;
+}
+
+void CDevelopProcessor::ReleaseSource() {
+    CImageFilter::ReleaseSource();
+    m_core.LocalContrast().ReleaseSource();
+}
+
+bool CDevelopProcessor::IsLensGeometryUnchanged(const DevelopSettings& before, const DevelopSettings& after) {
+    using S = DevelopSettings;
+    return SameSections(before, after, &S::ChromaticAberration, &S::Rotation, &S::LensDistortion, &S::Perspective, &S::Crop, &S::Vignette);
+}
+
+CDIBPtr CDevelopProcessor::Render(const CDIBPtr& source, const CDevelopParams& params) {
+    if (HandsOverToFullDevelop(params)) {
+        m_context.lightingSourceImage.Release();
+        return RenderFull(source, params);
+    }
+    switch (m_context.renderMode) {
+        case RenderMode::Full:
+            return RenderFull(source, params);
+        case RenderMode::WorkingImage:
+            return RenderFromWorkingImage(params);
+        case RenderMode::DetailCache:
+            return RenderWithDetailCache(source, params);
+        case RenderMode::GeometryCache:
+            return RenderWithGeometryCache(source, params);
+        case RenderMode::RetouchCache:
+            return RenderWithRetouchCache(source, params);
+    }
+    return {};
+}
+
+// For recipes whose stages a preview would take in the wrong order.
+bool CDevelopProcessor::HandsOverToFullDevelop(const CDevelopParams& params) const {
+    if (!m_context.hold) return false;
+    if (m_context.renderMode == RenderMode::DetailCache) return NeedsColourLensCorrection(params) && IsLightingActive(params);
+    return m_context.renderMode == RenderMode::GeometryCache &&
+           (NeedsColourLensCorrection(params) || IsPostCropVignetteActive(params) || IsCloneHealActive(params));
+}
+
+void CDevelopProcessor::UpdateFromParams(const CDevelopParams& params, const CDIBPtr& source) {
+    const Changes changed(m_lastParams, params);
+    const bool resized = std::exchange(m_lastSourceSize, SizeOf(source)) != SizeOf(source);
+    const SIZE lightingSize = SizeOf(m_context.lightingSourceImage);
+    const bool otherSource = std::exchange(m_lastLightingSourceSize, lightingSize) != lightingSize || resized;
+    const bool demosaiced = source && source->HasFlags(DIBFlags::Demosaiced);
+    const bool otherState = std::exchange(m_lastSourceDemosaiced, demosaiced) != demosaiced;
+    const bool otherPixels = otherSource || !IsLensGeometryUnchanged(m_lastParams, params);
+
+    if (otherPixels) m_cloneHealCache->Discard();
+    m_cloneHealCache->DiscardIfStale(&params);
+    if (m_context.cloneHealCache) m_context.cloneHealCache->DiscardIfStale(&params);
+
+    if (otherPixels || changed.retouching || changed.levels) DropLevels();
+    if (m_lastParams.WhiteBalance != params.WhiteBalance) m_core.InvalidateLightingHistograms();
+    m_core.InvalidateLightingHistogramsUnlessFor(params);
+
+    const bool otherTones = otherPixels || changed.retouching || changed.colour;
+    if (otherTones) {
+        m_edgeMap.Release();
+        m_retouchCache.Release();
+    }
+    if (otherTones || otherState || m_lastParams.RedEye != params.RedEye) DropDetailCache();
+    if (changed.noise || params.HasActiveDetailAdjustments()) m_detail.ClearCache();
+    if (resized || changed.lensColour || changed.retouching || changed.colour || changed.noise || changed.sharpening) DropGeometryCache();
+    if (m_lastParams.LensDistortion != params.LensDistortion || QuarterTurnDegrees(m_lastParams) != QuarterTurnDegrees(params)) m_geometry.DropLensImage();
+    m_lastParams = params;
+}
+
+void CDevelopProcessor::DropDetailCache() {
+    m_detailCache.Release();
+    m_detail.ClearCache();
+}
+
+void CDevelopProcessor::DropGeometryCache() {
+    m_geometryCache.Release();
+    m_geometry.DropLensImage();
+}
+
+void CDevelopProcessor::DropLevels() {
+    m_core.LocalContrast().ClearCache();
+    m_core.InvalidateLightingHistograms();
+}
+
+}  // namespace ovk

@@ -1,0 +1,182 @@
+#include "common/pimage/develop/render/geometry_plan.h"
+
+#include <vector>
+
+#include "common/pimage/develop/corrections/geometry/lens_fun_loader.h"
+#include "common/pimage/filters/geometry/distortion_correction.h"
+#include "common/pimage/filters/geometry/free_angle_rotate.h"
+#include "common/pimage/filters/geometry/perspective_correction.h"
+#include "common/pimage/image/rotate.h"
+#include "platform/rect.h"
+
+namespace ovk {
+namespace {
+
+using platform::Saturate;
+using Points = std::vector<POINT>;
+
+// The corner pixels.
+Points CornersOf(const RECT& rect) {
+    const LONG right = Saturate(std::int64_t{rect.right} - 1);
+    const LONG bottom = Saturate(std::int64_t{rect.bottom} - 1);
+    return {{rect.left, rect.top}, {right, rect.top}, {right, bottom}, {rect.left, bottom}};
+}
+
+template <class Map>
+RECT MappedBounds(Points points, Map map) {
+    map(std::span(points));
+    RECT bounds;
+    for (const POINT point : points) bounds = UnionRect(bounds, OffsetRect({0, 0, 1, 1}, point.x, point.y));
+    return bounds;
+}
+
+RECT Turned(SIZE image, int degrees, const RECT& rect) {
+    return MappedBounds(CornersOf(rect), [&](std::span<POINT> points) { RotatePoints(image, degrees, points); });
+}
+
+RECT Mirrored(SIZE image, const RECT& rect) {
+    return {rect.left, Saturate(std::int64_t{image.cy} - rect.bottom), rect.right, Saturate(std::int64_t{image.cy} - rect.top)};
+}
+
+RECT UndoPerspective(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
+    const PerspectiveOutline outline = CalcPerspectiveCorners(oriented, settings);
+    return MappedBounds(CornersOf(rect), [&](std::span<POINT> points) {
+        CPerspectiveCorrection::MapPointsInverse(oriented, outline.corners, points);
+    });
+}
+
+RECT UndoStraighten(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
+    const SIZE straightened = CalcWarpedSize(oriented, settings);
+    const double back = 360 - StraightenDegrees(settings);
+    const SIZE turnedBack = CFreeAngleRotate::GetRotatedSize(straightened, back);
+    const RECT bounds =
+        MappedBounds(CornersOf(rect), [&](std::span<POINT> points) { CFreeAngleRotate::RotatePoints(straightened, back, points); });
+    return OffsetRect(bounds, (std::int64_t{oriented.cx} - turnedBack.cx + 1) / 2, (std::int64_t{oriented.cy} - turnedBack.cy + 1) / 2);
+}
+
+// Edges bend, so their middles count as well.
+RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
+    std::shared_ptr<CLensFunModWrapper> lens;
+    if (settings.LensDistortion.bIsAutoCorrectionEnabled) {
+        lens = CLensFunLoader::GetInstance()->CreateModWrapper(settings.LensDistortion.AutoLensCorrectionParams);
+        if (lens && !lens->Initialize(oriented.cy, oriented.cx)) lens.reset();
+    }
+    Points points = CornersOf(rect);
+    const POINT last = points[2];
+    const POINT middle{Saturate((std::int64_t{rect.left} + rect.right) / 2), Saturate((std::int64_t{rect.top} + rect.bottom) / 2)};
+    points.insert(points.end(), {{middle.x, rect.top}, {middle.x, last.y}, {rect.left, middle.y}, {last.x, middle.y}});
+    const ManualLensCorrection manual = CalcRegionLensCorrection(oriented, settings);
+    return MappedBounds(points, [&](std::span<POINT> mapped) {
+        CDistortionCorrection::UnmapPoints(oriented, manual.amount, manual.model, manual.scalePercent, mapped, lens);
+    });
+}
+
+}  // namespace
+
+bool IsVignetteActive(const DevelopSettings& settings) {
+    return settings.Vignette.Active && settings.Vignette.Strength != 0;
+}
+
+bool IsChromaticAberrationActive(const DevelopSettings& settings) {
+    const CDevelopChromaticAberrationParams& section = settings.ChromaticAberration;
+    return section.Active && (section.nRedCyan != 0 || section.nBlueYellow != 0 || section.nDefringeStrength != 0);
+}
+
+bool IsDefringeActive(const DevelopSettings& settings) {
+    return settings.ChromaticAberration.Active && settings.ChromaticAberration.nDefringeStrength != 0;
+}
+
+bool IsCloneHealActive(const DevelopSettings& settings) {
+    return settings.CloneHeal.Active && !settings.CloneHeal.Strokes.empty();
+}
+
+bool NeedsColourLensCorrection(const DevelopSettings& settings) {
+    const CDevelopLensDistortionParams& lens = settings.LensDistortion;
+    return IsChromaticAberrationActive(settings) ||
+           (lens.Active && lens.bIsAutoCorrectionEnabled && lens.AutoLensCorrectionParams.m_bDoTCA);
+}
+
+bool ChangesGeometry(const DevelopSettings& settings, const CDevelopRenderContext& context) {
+    return (context.isRaw && (context.rawSettings.mirror != 0 || context.rawSettings.rotation != 0)) ||
+           (settings.Rotation.Active && settings.Rotation.Rotate90 != 0) || IsStraightenActive(settings) ||
+           IsPerspectiveActive(settings) || IsLensDistortionActive(settings) || IsCropActive(settings);
+}
+
+bool NeedsGeometryStage(const DevelopSettings& settings, const CDevelopRenderContext& context) {
+    return ChangesGeometry(settings, context) || IsVignetteActive(settings) || NeedsColourLensCorrection(settings);
+}
+
+Orientation::Orientation(const DevelopSettings& settings, const CDevelopRenderContext& context, bool withFile)
+    : mirror(withFile && context.isRaw && context.rawSettings.mirror != 0) {
+    const int ofFile = withFile && context.isRaw ? context.rawSettings.rotation % 360 : 0;
+    degrees = (QuarterTurnDegrees(settings) + ofFile + 720) % 360;
+}
+
+RECT Orientation::Apply(SIZE image, RECT rect) const {
+    return Turned(image, degrees, mirror ? Mirrored(image, rect) : rect);
+}
+
+RECT Orientation::Undo(SIZE image, RECT rect) const {
+    rect = Turned(Apply(image), -degrees, rect);
+    return mirror ? Mirrored(image, rect) : rect;
+}
+
+double StraightenDegrees(const DevelopSettings& settings) {
+    const double angle = settings.Rotation.StraightenAngle;
+    return angle < 0 ? angle + 360 : angle;
+}
+
+SIZE CalcWarpedSize(SIZE oriented, const DevelopSettings& settings) {
+    if (IsPerspectiveActive(settings)) return CalcPerspectiveCorners(oriented, settings).size;
+    return IsStraightenActive(settings) ? CFreeAngleRotate::GetRotatedSize(oriented, StraightenDegrees(settings)) : oriented;
+}
+
+RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
+    return MappedBounds(CornersOf(rect), [&](std::span<POINT> points) {
+        if (IsPerspectiveActive(settings)) {
+            CPerspectiveCorrection::MapPoints(oriented, CalcPerspectiveCorners(oriented, settings).corners, points);
+        } else if (IsStraightenActive(settings)) {
+            CFreeAngleRotate::RotatePoints(oriented, StraightenDegrees(settings), points);
+        }
+    });
+}
+
+RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop) {
+    const auto pixels = [](double fraction, LONG side) { return Saturate(fraction * side + 0.5); };
+    const RECT extent{0, 0, pixels(crop.Right - crop.Left, image.cx), pixels(crop.Bottom - crop.Top, image.cy)};
+    return IntersectRect(OffsetRect(extent, pixels(crop.Left, image.cx), pixels(crop.Top, image.cy)), {0, 0, image.cx, image.cy});
+}
+
+ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings) {
+    CDevelopLensDistortionParams lens = settings.LensDistortion;
+    lens.bLegacyScaleCalculation = 1;
+    return CalcManualLensCorrection(image, lens);
+}
+
+SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context) {
+    const SIZE warped = CalcWarpedSize(Orientation(settings, context).Apply(source), settings);
+    if (!IsCropActive(settings)) return warped;
+    const RECT crop = CalcCropRect(warped, settings.Crop);
+    return {RectWidth(crop), RectHeight(crop)};
+}
+
+RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelopRenderContext& context, SIZE source,
+                                 const RECT& requested) {
+    const Orientation orientation(settings, context);
+    const SIZE oriented = orientation.Apply(source);
+    RECT rect = requested;
+    if (IsCropActive(settings)) {
+        const RECT crop = CalcCropRect(CalcWarpedSize(oriented, settings), settings.Crop);
+        rect = OffsetRect(rect, crop.left, crop.top);
+    }
+    // Each resampling step reads a pixel further.
+    if (IsPerspectiveActive(settings)) {
+        rect = InflateRect(UndoPerspective(oriented, rect, settings), 1, 1);
+    } else if (IsStraightenActive(settings)) {
+        rect = InflateRect(UndoStraighten(oriented, rect, settings), 1, 1);
+    }
+    if (IsLensDistortionActive(settings)) rect = InflateRect(UndoLens(oriented, rect, settings), 1, 1);
+    return IntersectRect(orientation.Undo(source, rect), {0, 0, source.cx, source.cy});
+}
+
+}  // namespace ovk

@@ -1,0 +1,50 @@
+// Where the geometry stage will put things, without moving a pixel. Rectangles count from the top.
+#pragma once
+
+#include "common/pimage/develop/core/render_context.h"
+#include "common/pimage/develop/corrections/geometry/geometry_settings.h"
+
+namespace ovk {
+
+bool IsVignetteActive(const DevelopSettings& settings);
+bool IsChromaticAberrationActive(const DevelopSettings& settings);
+bool IsDefringeActive(const DevelopSettings& settings);
+bool IsCloneHealActive(const DevelopSettings& settings);
+// Chromatic aberration, or the lateral colour of an automatic lens correction.
+bool NeedsColourLensCorrection(const DevelopSettings& settings);
+// Whether pixels move.
+bool ChangesGeometry(const DevelopSettings& settings, const CDevelopRenderContext& context);
+bool NeedsGeometryStage(const DevelopSettings& settings, const CDevelopRenderContext& context);
+
+// A vertical flip, and then a clockwise turn by quarters.
+struct Orientation {
+    bool mirror = false;
+    int degrees = 0;  // From 0 to 359.
+
+    // The recipe's turn, and if `withFile` is set a RAW file's own orientation.
+    Orientation(const DevelopSettings& settings, const CDevelopRenderContext& context, bool withFile = true);
+
+    SIZE Apply(SIZE image) const { return degrees % 180 == 90 ? SIZE{image.cy, image.cx} : image; }
+    // Both take the size of the image before it is oriented.
+    RECT Apply(SIZE image, RECT rect) const;
+    RECT Undo(SIZE image, RECT rect) const;
+};
+
+// From 0 up, clockwise.
+double StraightenDegrees(const DevelopSettings& settings);
+// The size after perspective correction and straightening.
+SIZE CalcWarpedSize(SIZE oriented, const DevelopSettings& settings);
+// Where that warp puts a part of the oriented image.
+RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings);
+// The crop section's rectangle, whether it is active or not.
+RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop);
+// The manual lens correction of a partial render, which always zooms by the legacy rule.
+ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings);
+
+SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context);
+
+// The part of the source that a part of the developed image is made from.
+RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelopRenderContext& context, SIZE source,
+                                 const RECT& requested);
+
+}  // namespace ovk

@@ -1,0 +1,163 @@
+// The previews that work from the context's working image, or keep all but the detail or all but the geometry.
+
+#include "common/pimage/develop/core/setting_tests.h"
+#include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
+#include "common/pimage/develop/render/develop_processor.h"
+#include "common/pimage/develop/render/raw_stages.h"
+#include "common/pimage/develop/retouch/clone_heal.h"
+#include "common/pimage/develop/settings/selective_masks.h"
+#include "common/pimage/filters/basic/crop.h"
+#include "common/pimage/filters/resample/resample.h"
+#include "platform/rect.h"
+
+namespace ovk {
+namespace {
+
+CDIBPtr CropUnlessWhole(const CDIBPtr& image, const RECT& rect) {
+    return !image || rect == image->GetRect() ? image : CropDIB(image, rect);
+}
+
+// Unless the crop has been made, the vignette follows its box. The image is changed.
+CDIBPtr ApplyPostCropVignette(const CDIBPtr& image, const CDevelopParams& params, bool cropped) {
+    CDevelopTuningPartIIIParams record;
+    record.VignetteStrength = params.PostCropVignette.Strength;
+    record.VignetteRadius = params.PostCropVignette.Radius;
+    record.VignetteFeathering = params.PostCropVignette.Feathering;
+    record.VignetteRoundness = params.PostCropVignette.Roundness;
+    record.m_allowInPlace = true;
+    if (!cropped) record.FrameRect = CalcCropRect(image->GetSize(), params.Crop);
+    return CDevelopTuningPartIII().Run(image, record);
+}
+
+}  // namespace
+
+CDIBPtr CDevelopProcessor::RenderFromWorkingImage(const CDevelopParams& params) {
+    if (m_context.quality == RenderQuality::Quick && !m_context.hold && !NeedsDetailStage(params, m_context) &&
+        m_core.AreLightingHistogramsValid()) {
+        m_status = RenderStatus::NothingToDo;
+        return {};
+    }
+    const CDIBPtr& working = m_context.workingImage;
+    if (!working || ((IsLightingActive(params) || m_context.localContrast) && !PrepareLocalContrast(working, params))) return {};
+
+    const RECT region = RegionOf(*working);
+    CDIBPtr image = ToOutputDepth(RenderTones(working, params, {.rect = region}));
+    if (image && !m_context.redEyeOff && !(m_context.maskOverlay && params.HasTuningMask())) {
+        image = RemovePreviewRedEyes(image, params, {WorkingSize(), region}, true);
+    }
+    return image ? ApplyPreviewDetail(image, params, {region, WorkingSizeUnlessOf(*image), true}) : CDIBPtr();
+}
+
+CDIBPtr CDevelopProcessor::RenderWithDetailCache(const CDIBPtr& input, const CDevelopParams& params) {
+    if (m_context.quality == RenderQuality::Quick && !m_context.hold) {
+        m_status = RenderStatus::NothingToDo;
+        return {};
+    }
+    if (!m_context.workingImage) return {};
+    const RECT region = RegionOf(ChangesGeometry(params, m_context) ? *m_context.workingImage : *input);
+    if (!m_detailCache) m_detailCache = BuildDetailCache(input, params, region);
+    if (!m_detailCache) return {};
+
+    const CDIBPtr result = m_detail.ApplyNoiseReductionAndSharpening(m_detailCache, params, {region, WorkingSizeUnlessOf(*m_detailCache)});
+    return result == m_detailCache ? CDIBFactory::CloneDIB(result) : result;
+}
+
+CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelopParams& params, const RECT& region) {
+    if (!PrepareLightingIfActive(m_context.workingImage, params)) return {};
+    CDIBPtr image = input;
+    if (ChangesGeometry(params, m_context)) {
+        m_core.FitLightingTo(m_context.workingImage, params);
+        image = PrepareRegionSource(params, region);
+    } else if (NeedsGeometryStage(params, m_context)) {
+        image = m_geometry.GeometryTransform(input, params, {.skipVignette = true}, params.PercentProgress());
+    }
+    if (image) image = ToOutputDepth(RenderTones(image, params, {.rect = region, .fullSize = WorkingSizeUnlessOf(*image)}));
+    return image ? RemovePreviewRedEyes(image, params, {WorkingSize(), region}, true) : CDIBPtr();
+}
+
+// The region of the working image, made afresh from the full-size source with geometry and retouching.
+CDIBPtr CDevelopProcessor::PrepareRegionSource(const CDevelopParams& params, const RECT& region) {
+    const CDIBPtr& source = m_context.sourceImage;
+    if (!source) return {};
+    const SIZE full = source->GetSize();
+    const SIZE developed = CalcGeometryOutputSize(full, params, m_context);
+    const SIZE working = WorkingSize();
+    const RECT wanted{MulDiv(region.left, developed.cx, working.cx), MulDiv(region.top, developed.cy, working.cy),
+                      MulDiv(region.right, developed.cx, working.cx), MulDiv(region.bottom, developed.cy, working.cy)};
+    const RECT needed = GeometryReverseTransformROI(params, m_context, full, CalcCloneHealSourceRect(m_context, wanted, params, full));
+
+    CDIBPtr image;
+    if (NeedsLensWarp(*source, m_context)) {
+        const RECT read = CalcLensWarpSourceRect({full, needed}, m_context);
+        image = ApplyLensWarp(CropUnlessWhole(source, read), m_context, params.RowProgress(), ImagePart{full, read});
+        image = CropUnlessWhole(image, OffsetRect(needed, -read.left, -read.top));
+    } else {
+        image = CropUnlessWhole(source, needed);
+    }
+    image = m_geometry.GeometryTransformROI(image, params, {full, needed}, wanted, image != source);
+    const SIZE size{RectWidth(region), RectHeight(region)};
+    return !image || image->GetSize() == size ? image : CResample::ResampleDIB(image, size);
+}
+
+CDIBPtr CDevelopProcessor::RenderWithGeometryCache(const CDIBPtr& input, const CDevelopParams& params) {
+    if (!m_geometryCache) m_geometryCache = BuildGeometryCache(input, params);
+    CDIBPtr image = m_geometry.GeometryTransform(m_geometryCache, params, {.skipVignette = true, .geometryOnly = true},
+                                                 params.PercentProgress());
+    if (image && IsPostCropVignetteActive(params)) image = ApplyPostCropVignette(image, params, m_context.hold);
+    if (!image || !params.RedEye.Active) return image;
+
+    CDevelopParams shown = params;
+    if (!m_context.hold) shown.Crop.Active = 0;
+    return RemovePreviewRedEyes(image, shown, {image->GetSize(), image->GetRect()}, true);
+}
+
+CDIBPtr CDevelopProcessor::BuildGeometryCache(const CDIBPtr& input, CDevelopParams params) {
+    m_edgeMap.Release();
+    CDIBPtr image = NeedsLensWarp(*input, m_context) ? ApplyLensWarp(input, m_context, params.RowProgress()) : input;
+    if (image && IsVignetteActive(params)) image = m_geometry.ApplyVignetteCorrection(image, params, image != input);
+    if (image && NeedsColourLensCorrection(params)) image = m_geometry.CorrectLensColour(image, params);
+    if (image && IsCloneHealActive(params) && m_context.sourceImage) image = RetouchOnce(image, params, m_context, ScaledSourceSize());
+    if (!image || !PrepareLightingIfActive(image, params)) return {};
+
+    const RAWRenderSettings& raw = m_context.rawSettings;
+    if (m_context.isRaw && m_context.hold && (raw.mirror != 0 || raw.rotation == 90 || raw.rotation == 270)) {
+        for (CSelectiveAdjustmentGroup* group : params.GetSelectiveAdjustmentGroups()) {
+            if (!UnrotateGroupMasks(*group, raw.rotation)) return {};
+        }
+    }
+    image = ToOutputDepth(RenderTones(image, params, {.rect = image->GetRect(), .skipVignette = true}));
+    return image ? ApplyPreviewDetail(image, params, {.rect = image->GetRect(), .inPlace = true}) : CDIBPtr();
+}
+
+// For an image that the detail stage has not seen before.
+CDIBPtr CDevelopProcessor::ApplyPreviewDetail(const CDIBPtr& image, const CDevelopParams& params, const DetailRequest& request) {
+    if (m_context.quality == RenderQuality::Draft || !NeedsDetailStage(params, m_context)) return image;
+    m_detail.ClearCache();
+    return m_detail.ApplyNoiseReductionAndSharpening(image, params, request);
+}
+
+CDIBPtr CDevelopProcessor::RemovePreviewRedEyes(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part,
+                                                bool inPlace) const {
+    return RemoveRedEyes(image, params, m_context.sourceImage ? m_context.sourceImage->GetSize() : part.size, part, inPlace);
+}
+
+RECT CDevelopProcessor::RegionOf(const CDIB& image) const {
+    return IsRectEmpty(m_context.region) ? image.GetRect() : m_context.region;
+}
+
+SIZE CDevelopProcessor::WorkingSize() const {
+    return m_context.workingImage ? m_context.workingImage->GetSize() : SIZE{};
+}
+
+std::optional<SIZE> CDevelopProcessor::WorkingSizeUnlessOf(const CDIB& image) const {
+    return image.GetSize() == WorkingSize() ? std::nullopt : std::optional(WorkingSize());
+}
+
+// The size at which a preview's strokes are placed.
+SIZE CDevelopProcessor::ScaledSourceSize() const {
+    if (!m_context.sourceImage) return WorkingSize();
+    const auto scaled = [&](LONG side) { return platform::SaturateFloor(side * m_context.sourceScale); };
+    return {scaled(m_context.sourceImage->GetWidth()), scaled(m_context.sourceImage->GetHeight())};
+}
+
+}  // namespace ovk

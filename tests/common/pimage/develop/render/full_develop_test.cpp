@@ -1,0 +1,217 @@
+#include <cmath>
+
+#include "common/pimage/develop/render/develop_entry.h"
+#include "common/pimage/image/rotate.h"
+#include "platform/debug_output.h"
+#include "platform/parallel.h"
+#include "platform/rect.h"
+#include "tests/support/test_recipes.h"
+
+namespace ovk::test {
+namespace {
+
+using enum PixelFormat;
+
+constexpr SIZE kSize{120, 90};
+
+CDIBPtr Scene(PixelFormat format = BGR24) {
+    return SceneImage(kSize.cx, kSize.cy, format);
+}
+
+CDevelopParams Recipe(std::initializer_list<const char*> controls) {
+    CDevelopParams params;
+    for (const char* name : controls) ControlNamed(name).apply(params, kSize);
+    return params;
+}
+
+CDevelopParams Everything() {
+    CDevelopParams params;
+    for (const Control& control : AllControls()) control.apply(params, kSize);
+    return params;
+}
+
+// The centre of what differs in green.
+std::pair<double, double> CentreOfChange(const CDIBPtr& a, const CDIBPtr& b) {
+    double sumX = 0;
+    double sumY = 0;
+    double total = 0;
+    for (int y = 0; y < a->GetHeight(); ++y) {
+        for (int x = 0; x < a->GetWidth(); ++x) {
+            const double weight = std::abs(PixelAt(a, x, y)[1] - PixelAt(b, x, y)[1]);
+            sumX += weight * x;
+            sumY += weight * y;
+            total += weight;
+        }
+    }
+    return {sumX / total, sumY / total};
+}
+
+TEST(FullDevelop, ANeutralRecipeIsExact) {
+    for (const PixelFormat format : kLayoutFormats) EXPECT_TRUE(SameImage(Develop(Scene(format), CDevelopParams()), Scene(format)));
+    EXPECT_FALSE(Develop({}, CDevelopParams()));
+}
+
+TEST(FullDevelop, EachControlActsAndAReusedProcessorKeepsUp) {
+    for (const bool raw : {false, true}) {
+        CDevelopRenderContext context = raw ? RawContext() : CDevelopRenderContext();
+        const CDIBPtr source = raw ? RawMosaicOf(Scene(RGBA64)) : Scene();
+        const CDIBPtr untouched = CDIBFactory::CloneDIB(source);
+        CDevelopProcessor reused;
+        reused.SetRenderContext(context);
+        CDevelopParams params;
+        CDIBPtr before = Develop(source, params, context);
+        for (const Control& control : AllControls()) {
+            SCOPED_TRACE(std::string(control.name) + (raw ? " on RAW" : ""));
+            control.apply(params, kSize);
+            const CDIBPtr after = Develop(source, params, context);
+            ASSERT_TRUE(SameImage(reused.Run(source, params), after));
+            EXPECT_FALSE(SameImage(after, std::exchange(before, after)));
+            EXPECT_EQ(after->GetSize(), CalcGeometryOutputSize(kSize, params, context));
+        }
+        EXPECT_TRUE(SameImage(source, untouched));
+    }
+}
+
+TEST(FullDevelop, RendersEverythingOnGreyAndDeepImages) {
+    for (const PixelFormat format : {Gray8, Gray16, RGBA64}) {
+        const CDIBPtr result = Develop(Scene(format), Everything());
+        ASSERT_TRUE(result) << testing::PrintToString(format);
+        EXPECT_EQ(result->GetFormat(), format);
+    }
+    CDevelopRenderContext context;
+    context.eightBitOutput = true;
+    EXPECT_EQ(Develop(Scene(RGBA64), Everything(), context)->GetFormat(), BGR24);
+}
+
+TEST(FullDevelop, ARawFileIsMirroredAndThenTurned) {
+    const CDIBPtr mosaic = RawMosaicOf(Scene(RGBA64));
+    CDevelopRenderContext context = RawContext();
+    const CDIBPtr upright = Develop(mosaic, CDevelopParams(), context);
+    context.rawSettings.mirror = 1;
+    context.rawSettings.rotation = 180;
+    EXPECT_TRUE(SameImage(Develop(mosaic, Recipe({"QuarterTurn"}), context), RotateDIB(FlipDIB(upright, false, true), 90)));
+}
+
+TEST(FullDevelop, ADotItsMaskAndAnEyeLandTogether) {
+    const auto dot = [](PixelFormat format, UnitColor inside, UnitColor outside) {
+        return PaintImage(kSize.cx, kSize.cy, format, [&](int x, int y) { return std::hypot(x - 36, y - 31) < 4 ? inside : outside; });
+    };
+    const UnitColor red{0.6, 0.1, 0.1, 1};
+    const CDIBPtr plain = dot(BGR24, red, red);
+    CDevelopParams geometry;
+    for (const Control& control : AllControls()) {
+        if (!control.isGeometry) continue;
+        SCOPED_TRACE(control.name);
+        control.apply(geometry, kSize);
+        const CDIBPtr background = Develop(plain, geometry);
+        const auto [x, y] = CentreOfChange(Develop(dot(BGR24, {1, 1, 1, 1}, red), geometry), background);
+
+        CDevelopParams masked = geometry;
+        LeftHalfAdjustment(masked.TuningBrushes, kSize).Exposure = 2;
+        masked.TuningBrushes.Adjustments[0].Mask = dot(Gray8, {1}, {0});
+        CDevelopParams eye = geometry;
+        ControlNamed("RedEye").apply(eye, kSize);
+        for (const CDevelopParams& params : {masked, eye}) {
+            const auto [otherX, otherY] = CentreOfChange(Develop(plain, params), background);
+            EXPECT_LT(std::hypot(otherX - x, otherY - y), 2.5);
+        }
+    }
+}
+
+TEST(FullDevelop, ADisabledAdjustmentDoesNothing) {
+    CDevelopParams params = Recipe({"LocalExposure"});
+    const CDIBPtr one = Develop(Scene(), params);
+    params.TuningBrushes.Adjustments[1] = params.TuningBrushes.Adjustments[0];
+    params.TuningBrushes.Adjustments[1].Enabled = 0;
+    EXPECT_TRUE(SameImage(Develop(Scene(), params), one));
+}
+
+TEST(FullDevelop, CancellingAtAnyReportGivesNothing) {
+    const CDIBPtr mosaic = RawMosaicOf(Scene(RGBA64));
+    CDevelopRenderContext context = RawContext();
+    context.rawSettings.renderParams.lensWarp.planes[0].radial[1] = -0.05;
+    const platform::ScopedProcessorCount oneThread(1);
+    CDevelopParams params = Everything();
+    int calls = 0;
+    int stopAt = 0;
+    const auto count = [&](int, int) { return ++calls != stopAt; };
+    params.SetProgress(Progress::To(count));
+    ASSERT_TRUE(Develop(mosaic, params, context));
+    for (const int total = calls; (stopAt += 5) <= total;) {
+        calls = 0;
+        EXPECT_FALSE(Develop(mosaic, params, context)) << stopAt << " of " << total;
+    }
+}
+
+TEST(FullDevelop, WildGeometryFailsOrRendersButOrdersNoHugeImage) {
+    const platform::ScopedAllocationFilter modest([](std::size_t size) {
+        EXPECT_LT(size, 64u << 20);
+        return size < 64u << 20;
+    });
+    for (const double wild : {1e9, -1e300, 3000.0, double{NAN}}) {
+        for (const char* name : {"Perspective", "Straighten", "Crop", "Distortion"}) {
+            CDevelopParams params = Recipe({name});
+            params.Perspective.Horizontal = params.LensDistortion.nCorrection = platform::Saturate(wild);
+            params.Rotation.StraightenAngle = params.Crop.Right = wild;
+            Develop(Scene(), params);
+        }
+    }
+}
+
+TEST(GeometryStage, APartEqualsThatWindowOfTheWhole) {
+    CDevelopRenderContext context;
+    context.isRaw = true;
+    context.rawSettings.mirror = 1;
+    const CDIBPtr source = Scene();
+    CDevelopParams params = Recipe({"Vignette"});
+    for (const Control& control : AllControls()) {
+        if (!control.isGeometry) continue;
+        control.apply(params, kSize);
+        const RECT wanted{17, 21, 50, 60};
+        const RECT needed = GeometryReverseTransformROI(params, context, kSize, wanted);
+        EXPECT_LT(RectWidth(needed) * RectHeight(needed), kSize.cx * kSize.cy / 3);
+        const CDIBPtr part = GeometryStage(context).GeometryTransformROI(Window(source, needed), params, {kSize, needed}, wanted, true);
+        const CDIBPtr whole = GeometryStage(context).GeometryTransform(source, params, {}, {});
+        EXPECT_GT(Psnr(part, Window(whole, wanted)), 45) << control.name;
+    }
+}
+
+constexpr std::wstring_view kLocalExposure = LR"(<command><parameters>
+    <int id="TuningGradients.Active">1</int><int id="TuningGradients.[2].Enabled">1</int>
+    <int id="TuningGradients.[2].Active">1</int><float id="TuningGradients.[2].Exposure">1</float>
+    <string id="Platform">win</string></parameters></command>)";
+
+TEST(DevelopEntry, RendersADocumentWithTheCallersMasks) {
+    DevelopRequest request{.settingsXml = kLocalExposure};
+    EXPECT_TRUE(SameImage(ApplyDevelopProcessing(Scene(), request), Scene()));
+    request.groupMasks[{AdjustmentMaskKind::Gradient, AdjustmentFamily::Tuning}][2] = FlatImage(kSize.cx, kSize.cy, Gray8, {1});
+    EXPECT_GT(PixelAt(ApplyDevelopProcessing(Scene(), request), 5, 5)[0], PixelAt(Scene(), 5, 5)[0] + 10);
+
+    std::wstring traced;
+    const platform::ScopedDebugSink sink([&](std::wstring_view text) { traced = text; });
+    EXPECT_FALSE(ApplyDevelopProcessing({}, request));
+    EXPECT_EQ(traced, L"ApplyDevelopProcessing: Failed!\n");
+}
+
+TEST(DevelopEntry, TheHookMayChangeTheRecipe) {
+    DevelopSourceHook = [](CDevelopParams& params, SIZE size, CDIBPtr) { ControlNamed("QuarterTurn").apply(params, size); };
+    EXPECT_TRUE(SameImage(ApplyDevelopProcessing(Scene(), {}), RotateDIB(Scene(), -90)));
+    DevelopSourceHook = nullptr;
+
+    const CDIBPtr mosaic = RawMosaicOf(Scene(RGBA64));
+    EXPECT_TRUE(SameImage(RenderUnadjustedRawImage(mosaic, 1, {SRGBCamera()}), Develop(mosaic, CDevelopParams(), RawContext())));
+}
+
+TEST(DevelopEntry, ChoosesTheSmallestSourceThatStillCoversTheRequest) {
+    CDevelopParams half;
+    half.Crop.Active = 1;
+    half.Crop.Right = half.Crop.Bottom = 0.5;
+    const SIZE source{1000, 800};
+    EXPECT_EQ(CalcDevelopSourceSize({77, 77}, source, CDevelopParams(), {}), (SIZE{77, 77}));
+    EXPECT_EQ(CalcDevelopSourceSize({600, 600}, source, half, {}), source);
+    EXPECT_EQ(CalcDevelopSourceSize({475, 475}, source, half, {}), (SIZE{960, 768}));
+    EXPECT_EQ(CalcDevelopSourceSize({1, 1}, source, half, {}), (SIZE{30, 24}));
+}
+
+}  // namespace
+}  // namespace ovk::test

@@ -1,0 +1,141 @@
+#include "common/pimage/develop/retouch/clone_heal.h"
+#include "platform/rect.h"
+#include "tests/support/test_recipes.h"
+
+namespace ovk::test {
+namespace {
+
+using enum RenderMode;
+
+constexpr SIZE kSize{120, 90};
+constexpr RenderMode kPreviews[] = {WorkingImage, DetailCache, GeometryCache, RetouchCache};
+
+CDevelopRenderContext Preview(RenderMode mode, bool raw = false) {
+    CDevelopRenderContext context = raw ? RawContext() : CDevelopRenderContext();
+    context.renderMode = mode;
+    context.sourceImage = context.workingImage = SceneImage(kSize.cx, kSize.cy, raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
+    return context;
+}
+
+CDIBPtr Render(const CDevelopRenderContext& context, const CDevelopParams& params) {
+    return Develop(context.workingImage, params, context);
+}
+
+TEST(Previews, AReusedProcessorEqualsAFreshOneAfterEachChange) {
+    for (const bool raw : {false, true}) {
+        for (const RenderMode mode : kPreviews) {
+            CDevelopRenderContext context = Preview(mode, raw);
+            const CDIBPtr untouched = CDIBFactory::CloneDIB(context.workingImage);
+            CDevelopProcessor reused;
+            reused.SetRenderContext(context);
+            CDevelopParams params;
+            for (const Control& control : AllControls()) {
+                SCOPED_TRACE(testing::Message() << control.name << " in mode " << static_cast<int>(mode) << (raw ? " on RAW" : ""));
+                control.apply(params, kSize);
+                const CDIBPtr fresh = Render(context, params);
+                ASSERT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh));
+                ASSERT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh));
+            }
+            context.region = {30, 20, 100, 70};
+            reused.SetRenderContext(context);
+            EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), Render(context, params))) << "in mode " << static_cast<int>(mode);
+            EXPECT_TRUE(SameImage(context.workingImage, untouched));
+        }
+    }
+}
+
+TEST(Previews, ShowWhatTheFullDevelopGives) {
+    for (const bool raw : {false, true}) {
+        for (const RenderMode mode : kPreviews) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << (raw ? " on RAW" : ""));
+            CDevelopRenderContext context = Preview(mode, raw);
+            context.hold = true;
+            CDevelopParams params;
+            for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"}) ControlNamed(name).apply(params, kSize);
+            if (mode == RetouchCache) ControlNamed("Heal").apply(params, kSize);
+            CDevelopRenderContext full = context;
+            full.renderMode = Full;
+            full.demosaic = false;
+            const CDIBPtr expected = Render(full, params);
+            EXPECT_TRUE(SameImage(Render(context, params), expected));
+            if (mode == GeometryCache) continue;
+            context.region = {20, 10, 100, 70};
+            EXPECT_TRUE(SameImage(Render(context, params), Window(expected, context.region)));
+        }
+    }
+}
+
+TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
+    CDevelopParams params;
+    for (const char* name : {"Exposure", "Heal", "QuarterTurn", "Straighten", "Crop"}) ControlNamed(name).apply(params, kSize);
+    CDevelopRenderContext context = Preview(DetailCache);
+    const CDIBPtr expected = Develop(context.sourceImage, params);
+    context.workingImage = CreateDIBLike(*expected);
+    context.region = {25, 15, 60, 55};
+    EXPECT_GT(Psnr(Render(context, params), Window(expected, context.region)), 45);
+}
+
+TEST(Previews, TheGeometryPreviewCropsOnlyWhenHeld) {
+    CDevelopRenderContext context = Preview(GeometryCache);
+    CDevelopParams params;
+    for (const char* name : {"Distortion", "Crop"}) ControlNamed(name).apply(params, kSize);
+    EXPECT_EQ(Render(context, params)->GetSize(), kSize);
+    context.hold = true;
+    EXPECT_TRUE(SameImage(Render(context, params), Develop(context.sourceImage, params)));
+}
+
+TEST(Previews, AQuickOneMaySayThatThereIsNothingToDo) {
+    for (const RenderMode mode : {WorkingImage, DetailCache}) {
+        CDevelopRenderContext context = Preview(mode);
+        CDevelopParams params;
+        ControlNamed("AutoLighting").apply(params, kSize);
+        CDevelopProcessor processor;
+        processor.SetRenderContext(context);
+        EXPECT_TRUE(processor.Run(context.workingImage, params));
+        EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
+        context.quality = RenderQuality::Quick;
+        processor.SetRenderContext(context);
+        EXPECT_FALSE(processor.Run(context.workingImage, params));
+        EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::NothingToDo);
+    }
+    EXPECT_FALSE(Render(Preview(static_cast<RenderMode>(5)), CDevelopParams()));
+}
+
+TEST(Previews, ALiveStrokeShowsItsSourceThroughItsMask) {
+    for (const bool raw : {false, true}) {
+        // The second region leaves the stroke's source out.
+        for (const RECT region : {RECT{}, RECT{40, 30, 100, 80}}) {
+            CDevelopRenderContext context = Preview(RetouchCache, raw);
+            CDevelopParams params;
+            ControlNamed("Exposure").apply(params, kSize);
+            const CDIBPtr whole = Render(context, params);
+            context.region = region;
+            CDevelopCloneHealParams& stroke = params.CloneHeal;
+            stroke.CacheImage = PaintImage(kSize.cx, kSize.cy, PixelFormat::Gray8, [](int x, int) { return UnitColor{x < 60 ? 1.0 : 0.0}; });
+            stroke.CacheRect = {50, 40, 70, 55};
+            stroke.CachePoint1 = {10, 10};
+            stroke.CachePoint2 = {40, 35};
+            const CDIBPtr shown = Render(context, params);
+            EXPECT_LE(MaxDifference(Window(shown, {0, 0, 10, 15}), Window(whole, {20, 15, 30, 30})), MaxSample(whole) / 255);
+            EXPECT_TRUE(SameImage(Window(shown, {10, 0, 20, 15}), Window(whole, {60, 40, 70, 55})));
+            stroke.CachePoint2.x = 900;
+            EXPECT_FALSE(Render(context, params));
+        }
+    }
+}
+
+TEST(Previews, TakeOverTheStrokesThatAnotherProcessorApplied) {
+    CDevelopRenderContext context = Preview(RetouchCache);
+    CDevelopParams params;
+    ControlNamed("Heal").apply(params, kSize);
+    CDevelopProcessor first;
+    first.SetRenderContext(context);
+    const CDIBPtr expected = first.Run(context.workingImage, params);
+
+    context.cloneHealCache = first.GetCloneHealCache();
+    context.workingImage = CreateDIBLike(*expected);
+    EXPECT_TRUE(SameImage(Render(context, params), expected));
+}
+
+}  // namespace
+}  // namespace ovk::test

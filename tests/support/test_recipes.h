@@ -1,0 +1,38 @@
+// Recipes and contexts for the tests and benchmarks of the develop processor.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "common/pimage/develop/render/develop_processor.h"
+#include "tests/support/test_mosaics.h"
+
+namespace ovk::test {
+
+// Switches one control on, with a visible strength.
+struct Control {
+    const char* name;
+    void (*apply)(CDevelopParams& params, SIZE source);
+    bool isGeometry = false;
+};
+
+// Every kind of stage that needs no process-wide Direct2D device.
+std::span<const Control> AllControls();
+const Control& ControlNamed(std::string_view name);
+
+// The first adjustment of a group, switched on under a mask that covers the left half.
+SelectiveAdjustment& LeftHalfAdjustment(CSelectiveAdjustmentGroup& group, SIZE size);
+
+// One dab that heals `at` with the texture of `from`.
+std::wstring HealStroke(RelativePoint at, RelativePoint from);
+
+// An RGGB camera whose channels are linear sRGB, with 16-bit samples.
+RAWRenderSettings SRGBCamera();
+CDevelopRenderContext RawContext();
+// What that camera records of an sRGB picture of 64 bits.
+CDIBPtr RawMosaicOf(const CDIBPtr& picture);
+
+// With a new processor.
+CDIBPtr Develop(const CDIBPtr& source, CDevelopParams params, const CDevelopRenderContext& context = {});
+
+}  // namespace ovk::test
