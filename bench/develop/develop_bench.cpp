@@ -20,9 +20,9 @@ constexpr SIZE kFull{6000, 4000};
 constexpr SIZE kQuarter{3000, 2000};
 
 const Controls kTones = {"Exposure", "WhiteBalance", "Vibrance", "Clarity", "ToneCurve", "Lighting"};
-const Controls kFullRecipe = {"Exposure",   "WhiteBalance", "Vibrance",       "Clarity",    "ToneCurve", "Lighting", "LocalExposure",
-                              "Heal",       "Vignette",     "Distortion",     "Straighten", "Crop",      "RedEye",   "Sharpening",
-                              "NoiseReduction", "Grain"};
+const Controls kFullRecipe = {"Exposure",      "WhiteBalance", "Vibrance",       "Clarity",    "ToneCurve",  "Lighting",
+                              "LocalExposure", "Heal",         "Vignette",       "Distortion", "Straighten", "Crop",
+                              "RedEye",        "Sharpening",   "NoiseReduction", "Grain"};
 
 const CDIBPtr& Mosaic(SIZE size) {
     static std::map<LONG, CDIBPtr> mosaics;
@@ -115,7 +115,8 @@ const bool kRegistered = [] {
         Register(std::string("Stage/") + control.name, TimeDevelop, Controls{control.name}, kFull, 8, false);
     }
     for (const int threads : {1, 8}) {
-        Register("RenderCore/threads:" + std::to_string(threads), TimeDevelop, Controls{"Exposure", "Vibrance", "ToneCurve"}, kFull, threads, false);
+        Register("RenderCore/threads:" + std::to_string(threads), TimeDevelop,
+                 Controls{"Exposure", "Vibrance", "ToneCurve"}, kFull, threads, false);
     }
     Register("FullRecipe/6MP", TimeDevelop, kFullRecipe, kQuarter, 8, true);
     Register("FullRecipe/24MP", TimeDevelop, kFullRecipe, kFull, 8, true);

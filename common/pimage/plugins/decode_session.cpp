@@ -4,13 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "common/pimage/develop/render/develop_entry.h"
 #include "common/pimage/filters/basic/gamma.h"
 #include "common/pimage/filters/framework/alpha.h"
 #include "common/pimage/filters/resample/resample.h"
 #include "common/pimage/image/convert/convert.h"
 #include "common/pimage/image/convert/palette_converters.h"
 #include "common/pimage/image/dib_factory.h"
-#include "common/pimage/image/trace.h"
 #include "platform/numeric.h"
 
 namespace ovk {
@@ -46,13 +46,6 @@ platform::GlobalBlock RenderMetafile(HENHMETAFILE metafile, SIZE target, const I
     const DIBSECTION canvas{{header}, platform::GlobalBytes(block.get()).subspan(sizeof header)};
     std::ranges::fill(canvas.bits, kWindowColorByte);
     return PlayEnhMetaFile(canvas, metafile, {0, 0, *width, *height}) ? std::move(block) : nullptr;
-}
-
-// Runs the develop processor on a RAW page. There is none in this build yet, so such a page fails.
-CDIBPtr DevelopRAWPage(const CDIBPtr& /*page*/, const RAWPageInfo& /*raw*/, double /*scale*/, Progress /*progress*/,
-                       bool /*eightBit*/) {
-    Trace(L"ApplyDevelopProcessing: Failed!\n");
-    return {};
 }
 
 // The size that a decoded page which exceeds its target is shrunk to.
@@ -180,7 +173,11 @@ CDIBPtr CPlugInDecodeSession::Develop(CDIBPtr dib) {
     if (dib && m_block.isRAW && !options.keepRAWInfo && !m_raw.settingsText.empty()) {
         const RAWRenderSettings& settings = m_raw.settings;
         const double scale = std::ldexp(1.0, -std::max(settings.halfSizeLevel, 0));
-        dib = DevelopRAWPage(dib, m_raw, scale, {options.progress, options.progressContext}, !options.fullDepth);
+        const RawSource raw{settings, m_raw.asShotMultipliers, m_raw.settingsText};
+        dib = ApplyDevelopProcessing(dib, {.raw = &raw,
+                                           .scale = scale,
+                                           .progress = {options.progress, options.progressContext},
+                                           .eightBit = !options.fullDepth});
         if (settings.rotation == 90 || settings.rotation == 270) m_page.resultFlags |= IDPDecodeResult::kTurned;
     }
     if (dib && dib->GetBitCount() == 64 && !options.fullDepth) dib = ConvertPixelFormat(dib, PixelFormat::BGR24);

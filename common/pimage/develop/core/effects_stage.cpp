@@ -59,7 +59,8 @@ public:
         const CDevelopLUTParams& lut = m_params.LUT;
         if (!lut.Active || lut.ExtentX == 0 || lut.ExtentY == 0 || lut.ExtentZ == 0 || lut.Data.empty()) return image;
         CColorLUTParams table;
-        table.m_extents = {static_cast<UINT32>(lut.ExtentX), static_cast<UINT32>(lut.ExtentY), static_cast<UINT32>(lut.ExtentZ)};
+        table.m_extents = {static_cast<UINT32>(lut.ExtentX), static_cast<UINT32>(lut.ExtentY),
+                           static_cast<UINT32>(lut.ExtentZ)};
         table.m_table = lut.Data;
         table.m_title = lut.Title;
         return Mix(image, CColorLUT().Run(image, table), lut.Opacity, lut.BlendMode);
@@ -85,18 +86,21 @@ public:
         CGrainParams grain;
         grain.sharpness = m_style.GrainSharpness;
         grain.size = m_style.GrainSize;
-        return Blend(image, CGrain().RenderGrain(image->GetSize(), grain), m_style.GrainAmount, LayerBlendMode::Overlay);
+        return Blend(image, CGrain().RenderGrain(image->GetSize(), grain), m_style.GrainAmount,
+                     LayerBlendMode::Overlay);
     }
 
 private:
     CDIBPtr Mix(const CDIBPtr& image, const CDIBPtr& effect, int opacityPercent, int recipeMode) const {
         const LayerBlendMode mode = ToLayerBlendMode(recipeMode);
-        return opacityPercent == 100 && mode == LayerBlendMode::Normal ? effect : Blend(image, effect, opacityPercent, mode);
+        return opacityPercent == 100 && mode == LayerBlendMode::Normal ? effect
+                                                                       : Blend(image, effect, opacityPercent, mode);
     }
 
     CDIBPtr Blend(const CDIBPtr& image, const CDIBPtr& layer, int opacityPercent, LayerBlendMode mode) const {
         if (!layer) return {};
-        return BlendLayerToCopy(image, {}, layer, {}, {.mode = mode, .opacityPercent = opacityPercent}, m_params.RowProgress());
+        return BlendLayerToCopy(image, {}, layer, {}, {.mode = mode, .opacityPercent = opacityPercent},
+                                m_params.RowProgress());
     }
 
     const CDevelopParams& m_params;

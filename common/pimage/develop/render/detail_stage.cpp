@@ -16,7 +16,8 @@ constexpr double kSharpeningWeight = 1.0;
 
 // Whether the mask of a Detail adjustment is selected, and so is to be shown.
 bool HasSelectedMask(const DevelopSettings& settings) {
-    return std::ranges::any_of(settings.DetailGroups(), [](const auto* group) { return group->FindFirstActiveAdjustment() >= 0; });
+    return std::ranges::any_of(settings.DetailGroups(),
+                               [](const auto* group) { return group->FindFirstActiveAdjustment() >= 0; });
 }
 
 bool RunsNoiseFilter(const DevelopSettings& settings, const CDevelopRenderContext& context) {
@@ -32,14 +33,17 @@ bool NeedsDetailStage(const DevelopSettings& settings, const CDevelopRenderConte
            NeedsNoiseReduction(settings, context);
 }
 
-CDIBPtr DetailStage::ApplyNoiseReductionAndSharpening(const CDIBPtr& source, const CDevelopParams& params, const DetailRequest& request) {
+CDIBPtr DetailStage::ApplyNoiseReductionAndSharpening(const CDIBPtr& source, const CDevelopParams& params,
+                                                      const DetailRequest& request) {
     const bool sharpens = NeedsSharpening(params, m_context);
     const bool blurs = HasDetailAdjustment(params, AdjustmentSelector::Blur);
     const double sharpeningWeight = sharpens ? kSharpeningWeight : 0.0;
-    ProgressShares shares(params.PercentProgress(), (NeedsNoiseReduction(params, m_context) ? kNoiseWeight : 0.0) + sharpeningWeight);
+    ProgressShares shares(params.PercentProgress(),
+                          (NeedsNoiseReduction(params, m_context) ? kNoiseWeight : 0.0) + sharpeningWeight);
 
     CDIBPtr image = source;
-    if (image && RunsNoiseFilter(params, m_context)) image = ReduceNoise(image, params, request.inPlace, shares.Take(kNoiseWeight));
+    if (image && RunsNoiseFilter(params, m_context))
+        image = ReduceNoise(image, params, request.inPlace, shares.Take(kNoiseWeight));
     if (image && blurs) image = Blur(image, params, request);
 
     // Without sharpening, the blur shows the selected mask.
@@ -50,7 +54,8 @@ CDIBPtr DetailStage::ApplyNoiseReductionAndSharpening(const CDIBPtr& source, con
     return Sharpen(image, params, rest, showsMask, shares.Take(sharpeningWeight));
 }
 
-CDIBPtr DetailStage::ReduceNoise(const CDIBPtr& image, const CDevelopParams& params, bool inPlace, Progress progress) const {
+CDIBPtr DetailStage::ReduceNoise(const CDIBPtr& image, const CDevelopParams& params, bool inPlace,
+                                 Progress progress) const {
     const CDevelopNoiseReductionParams& settings = params.NoiseReduction;
     CPyramidNLMDenoiseParams denoise;
     denoise.SetProgress(progress);
@@ -78,7 +83,8 @@ CDIBPtr DetailStage::Blur(const CDIBPtr& image, const CDevelopParams& params, co
     return CVariableBlur().Run(image, blur);
 }
 
-CDIBPtr DetailStage::Sharpen(const CDIBPtr& image, const CDevelopParams& params, const DetailRequest& request, bool showsMask, Progress progress) {
+CDIBPtr DetailStage::Sharpen(const CDIBPtr& image, const CDevelopParams& params, const DetailRequest& request,
+                             bool showsMask, Progress progress) {
     const CDevelopSharpeningParams& settings = params.Sharpening;
     const double scale = m_context.renderScale;
     const bool isLocal = HasDetailAdjustment(params, AdjustmentSelector::Sharpness);

@@ -25,7 +25,8 @@ public:
     explicit DetailStage(const CDevelopRenderContext& context) : m_context(context) {}
 
     // The source itself if no filter runs; empty if one fails.
-    CDIBPtr ApplyNoiseReductionAndSharpening(const CDIBPtr& source, const CDevelopParams& params, const DetailRequest& request);
+    CDIBPtr ApplyNoiseReductionAndSharpening(const CDIBPtr& source, const CDevelopParams& params,
+                                             const DetailRequest& request);
 
     // Sharpening keeps its blur of the last source. Call this before a source with other pixels.
     void ClearCache() { m_unsharpMask.ClearCache(); }

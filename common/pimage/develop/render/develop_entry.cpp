@@ -78,11 +78,13 @@ CDIBPtr RenderUnadjustedRawImage(const CDIBPtr& source, double scale, const RawS
     return image;
 }
 
-SIZE CalcDevelopSourceSize(SIZE requested, SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context) {
+SIZE CalcDevelopSourceSize(SIZE requested, SIZE source, const DevelopSettings& settings,
+                           const CDevelopRenderContext& context) {
     constexpr int kCandidates = 99;
     const auto fits = [&](SIZE size) { return size.cx <= requested.cx && size.cy <= requested.cy; };
     const auto reducedBy = [&](std::int64_t percent) {
-        return SIZE{static_cast<LONG>(source.cx * (100 - percent) / 100), static_cast<LONG>(source.cy * (100 - percent) / 100)};
+        return SIZE{static_cast<LONG>(source.cx * (100 - percent) / 100),
+                    static_cast<LONG>(source.cy * (100 - percent) / 100)};
     };
     if (!NeedsGeometryStage(settings, context)) return requested;
     if (fits(source)) return source;

@@ -20,7 +20,8 @@ struct RawSource {
 };
 
 // A mask, or an empty handle, for each adjustment of a group; in the geometry of the source.
-using GroupMaskMap = std::map<std::pair<AdjustmentMaskKind, AdjustmentFamily>, std::array<CDIBPtr, CSelectiveAdjustmentGroup::kSize>>;
+using GroupMaskMap =
+    std::map<std::pair<AdjustmentMaskKind, AdjustmentFamily>, std::array<CDIBPtr, CSelectiveAdjustmentGroup::kSize>>;
 
 struct DevelopRequest {
     const RawSource* raw = nullptr;  // Null unless the page is RAW data.
@@ -31,7 +32,8 @@ struct DevelopRequest {
     GroupMaskMap groupMasks;
 };
 
-// If set, it is shown the image before each develop that brings no masks, and may change the recipe. Nothing here sets it.
+// If set, it is shown the image before each develop that brings no masks, and may change the recipe. Nothing here sets
+// it.
 inline std::atomic<void (*)(CDevelopParams& params, SIZE size, CDIBPtr image)> DevelopSourceHook = nullptr;
 
 // Renders the settings onto a page, whose pixels it may use up. Empty on failure or cancellation.
@@ -41,6 +43,7 @@ CDIBPtr ApplyDevelopProcessing(const CDIBPtr& source, const DevelopRequest& requ
 CDIBPtr RenderUnadjustedRawImage(const CDIBPtr& source, double scale, const RawSource& raw);
 
 // The smallest source, in steps of one percent of `source`, whose developed image still exceeds `requested`.
-SIZE CalcDevelopSourceSize(SIZE requested, SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context);
+SIZE CalcDevelopSourceSize(SIZE requested, SIZE source, const DevelopSettings& settings,
+                           const CDevelopRenderContext& context);
 
 }  // namespace ovk

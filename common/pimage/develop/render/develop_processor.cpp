@@ -23,12 +23,14 @@ bool SameGroups(const DevelopSettings::FamilyGroups& a, const DevelopSettings::F
         return std::tie(each.Mask, each.Enabled, each.MaskSelected, each.RedTable, each.GreenTable, each.BlueTable);
     };
     const auto placement = [](const CSelectiveAdjustmentGroup* group) {
-        return std::tie(group->MaskRect, group->OutputRect, group->MaskProjection, group->FastPower, group->ReservedIndex);
+        return std::tie(group->MaskRect, group->OutputRect, group->MaskProjection, group->FastPower,
+                        group->ReservedIndex);
     };
-    return std::ranges::equal(a, b, [&](const CSelectiveAdjustmentGroup* first, const CSelectiveAdjustmentGroup* second) {
-        return *first == *second && placement(first) == placement(second) &&
-               std::ranges::equal(first->Adjustments, second->Adjustments, {}, use, use);
-    });
+    return std::ranges::equal(a, b,
+                              [&](const CSelectiveAdjustmentGroup* first, const CSelectiveAdjustmentGroup* second) {
+                                  return *first == *second && placement(first) == placement(second) &&
+                                         std::ranges::equal(first->Adjustments, second->Adjustments, {}, use, use);
+                              });
 }
 
 // What differs between two recipes, by the stage that it reaches first.
@@ -43,17 +45,17 @@ struct Changes {
     bool sharpening;
 
     Changes(const S& a, const S& b)
-        :
-          lensColour(a.ChromaticAberration != b.ChromaticAberration || a.Vignette != b.Vignette ||
+        : lensColour(a.ChromaticAberration != b.ChromaticAberration || a.Vignette != b.Vignette ||
                      NeedsColourLensCorrection(a) != NeedsColourLensCorrection(b) ||
                      (NeedsColourLensCorrection(b) && a.LensDistortion != b.LensDistortion)),
           retouching(a.CloneHeal != b.CloneHeal),
           levels(a.Lighting.LegacyResponseCurves != b.Lighting.LegacyResponseCurves),
-          colour(!SameSections(a, b, &S::Exposure, &S::ColorProfile, &S::WhiteBalance, &S::ToneCurves, &S::BrightnessContrastCurves,
-                               &S::Lighting, &S::AdvancedHSL, &S::AdvancedBlackAndWhite, &S::SplitTone, &S::PostCropVignette,
-                               &S::Style, &S::SoftFocus) ||
+          colour(!SameSections(a, b, &S::Exposure, &S::ColorProfile, &S::WhiteBalance, &S::ToneCurves,
+                               &S::BrightnessContrastCurves, &S::Lighting, &S::AdvancedHSL, &S::AdvancedBlackAndWhite,
+                               &S::SplitTone, &S::PostCropVignette, &S::Style, &S::SoftFocus) ||
                  a.BrightnessContrastCurves.UseLegacyCameraCurve != b.BrightnessContrastCurves.UseLegacyCameraCurve ||
-                 IsLightingActive(a) != IsLightingActive(b) || levels || !SameGroups(a.TuningGroups(), b.TuningGroups())),
+                 IsLightingActive(a) != IsLightingActive(b) || levels ||
+                 !SameGroups(a.TuningGroups(), b.TuningGroups())),
           noise(a.NoiseReduction != b.NoiseReduction || !SameGroups(a.DetailGroups(), b.DetailGroups())),
           sharpening(a.Sharpening != b.Sharpening) {}
 };
@@ -72,7 +74,8 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     const bool moved = context.region != m_context.region;
     const bool resized = SizeOf(context.workingImage) != WorkingSize();
     // What is kept has lost its low bytes.
-    const bool deepened = m_context.eightBitOutput && !context.eightBitOutput && context.sourceImage && context.sourceImage->Is16BitPerSample();
+    const bool deepened = m_context.eightBitOutput && !context.eightBitOutput && context.sourceImage &&
+                          context.sourceImage->Is16BitPerSample();
 
     if (mode != DetailCache || moved || resized || deepened) DropDetailCache();
     if (mode != GeometryCache || context.hold != m_context.hold || deepened) DropGeometryCache();
@@ -87,7 +90,8 @@ CDIBPtr CDevelopProcessor::Apply(const CDIBPtr& source, CFilterParams& record) {
     const auto* params = dynamic_cast<const CDevelopParams*>(&record);
     if (!params) return {};
     CDIBPtr input = source;
-    if (m_context.renderMode == RenderMode::DetailCache && HandsOverToFullDevelop(*params)) input = m_context.sourceImage;
+    if (m_context.renderMode == RenderMode::DetailCache && HandsOverToFullDevelop(*params))
+        input = m_context.sourceImage;
     if (m_context.renderMode == RenderMode::RetouchCache) input = m_context.workingImage;
 
     UpdateFromParams(*params, input);
@@ -107,7 +111,8 @@ void CDevelopProcessor::ReleaseSource() {
 
 bool CDevelopProcessor::IsLensGeometryUnchanged(const DevelopSettings& before, const DevelopSettings& after) {
     using S = DevelopSettings;
-    return SameSections(before, after, &S::ChromaticAberration, &S::Rotation, &S::LensDistortion, &S::Perspective, &S::Crop, &S::Vignette);
+    return SameSections(before, after, &S::ChromaticAberration, &S::Rotation, &S::LensDistortion, &S::Perspective,
+                        &S::Crop, &S::Vignette);
 }
 
 CDIBPtr CDevelopProcessor::Render(const CDIBPtr& source, const CDevelopParams& params) {
@@ -133,7 +138,8 @@ CDIBPtr CDevelopProcessor::Render(const CDIBPtr& source, const CDevelopParams& p
 // For recipes whose stages a preview would take in the wrong order.
 bool CDevelopProcessor::HandsOverToFullDevelop(const CDevelopParams& params) const {
     if (!m_context.hold) return false;
-    if (m_context.renderMode == RenderMode::DetailCache) return NeedsColourLensCorrection(params) && IsLightingActive(params);
+    if (m_context.renderMode == RenderMode::DetailCache)
+        return NeedsColourLensCorrection(params) && IsLightingActive(params);
     return m_context.renderMode == RenderMode::GeometryCache &&
            (NeedsColourLensCorrection(params) || IsPostCropVignetteActive(params) || IsCloneHealActive(params));
 }
@@ -162,8 +168,11 @@ void CDevelopProcessor::UpdateFromParams(const CDevelopParams& params, const CDI
     }
     if (otherTones || otherState || m_lastParams.RedEye != params.RedEye) DropDetailCache();
     if (changed.noise || params.HasActiveDetailAdjustments()) m_detail.ClearCache();
-    if (resized || changed.lensColour || changed.retouching || changed.colour || changed.noise || changed.sharpening) DropGeometryCache();
-    if (m_lastParams.LensDistortion != params.LensDistortion || QuarterTurnDegrees(m_lastParams) != QuarterTurnDegrees(params)) m_geometry.DropLensImage();
+    if (resized || changed.lensColour || changed.retouching || changed.colour || changed.noise || changed.sharpening)
+        DropGeometryCache();
+    if (m_lastParams.LensDistortion != params.LensDistortion ||
+        QuarterTurnDegrees(m_lastParams) != QuarterTurnDegrees(params))
+        m_geometry.DropLensImage();
     m_lastParams = params;
 }
 

@@ -65,7 +65,8 @@ private:
     CDIBPtr RenderWithGeometryCache(const CDIBPtr& input, const CDevelopParams& params);
     CDIBPtr BuildGeometryCache(const CDIBPtr& input, CDevelopParams params);
     CDIBPtr ApplyPreviewDetail(const CDIBPtr& image, const CDevelopParams& params, const DetailRequest& request);
-    CDIBPtr RemovePreviewRedEyes(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part, bool inPlace) const;
+    CDIBPtr RemovePreviewRedEyes(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part,
+                                 bool inPlace) const;
     RECT RegionOf(const CDIB& image) const;
     SIZE WorkingSize() const;
     std::optional<SIZE> WorkingSizeUnlessOf(const CDIB& image) const;
@@ -74,7 +75,8 @@ private:
     // retouch_preview.cpp
     CDIBPtr RenderWithRetouchCache(const CDIBPtr& input, const CDevelopParams& params);
     CDIBPtr RenderRetouchedImage(CDIBPtr image, const CDevelopParams& params, const RECT& region, POINT maskOffset);
-    CDIBPtr RenderStrokeSource(const CDIBPtr& input, const CDIBPtr& base, const CDevelopParams& params, const RECT& source);
+    CDIBPtr RenderStrokeSource(const CDIBPtr& input, const CDIBPtr& base, const CDevelopParams& params,
+                               const RECT& source);
 
     CDevelopRenderContext m_context;
     CRenderCore m_core{m_context};

@@ -11,15 +11,19 @@ namespace ovk {
 namespace {
 
 bool HasColourWork(const DevelopSettings& s) {
-    const auto adjusts = [](const CSelectiveAdjustmentGroup* group) { return group->HasAdjustment(AdjustmentSelector::Any); };
-    return s.Exposure.Active || s.WhiteBalance.Active || s.ColorProfile.Active || s.Lighting.Active || s.ToneCurves.Active ||
-           s.AdvancedHSL.Active || s.AdvancedBlackAndWhite.Active || s.SplitTone.Active || s.PostCropVignette.Active ||
-           s.SoftFocus.Active || s.Style.Active || std::ranges::any_of(s.TuningGroups(), adjusts);
+    const auto adjusts = [](const CSelectiveAdjustmentGroup* group) {
+        return group->HasAdjustment(AdjustmentSelector::Any);
+    };
+    return s.Exposure.Active || s.WhiteBalance.Active || s.ColorProfile.Active || s.Lighting.Active ||
+           s.ToneCurves.Active || s.AdvancedHSL.Active || s.AdvancedBlackAndWhite.Active || s.SplitTone.Active ||
+           s.PostCropVignette.Active || s.SoftFocus.Active || s.Style.Active ||
+           std::ranges::any_of(s.TuningGroups(), adjusts);
 }
 
 double GeometryWeight(const DevelopSettings& settings, const CDevelopRenderContext& context) {
     if (!NeedsGeometryStage(settings, context)) return 0;
-    return (IsLensDistortionActive(settings) ? 6 : 1) + (IsPerspectiveActive(settings) || IsStraightenActive(settings) ? 2 : 0);
+    return (IsLensDistortionActive(settings) ? 6 : 1) +
+           (IsPerspectiveActive(settings) || IsStraightenActive(settings) ? 2 : 0);
 }
 
 }  // namespace
@@ -54,7 +58,8 @@ private:
     std::vector<Stage> Stages() const {
         const double geometry = GeometryWeight(m_params, m_context);
         const bool colour = m_context.isRaw || HasColourWork(m_params);
-        const double detail = (NeedsSharpening(m_params, m_context) ? 1 : 0) + (NeedsNoiseReduction(m_params, m_context) ? 5 : 0);
+        const double detail =
+            (NeedsSharpening(m_params, m_context) ? 1 : 0) + (NeedsNoiseReduction(m_params, m_context) ? 5 : 0);
         return {
             {m_context.isRaw && m_context.demosaic && m_context.rawSettings.cfaPattern != 0, 3, &FullDevelop::Demosaic},
             {NeedsLensWarp(*m_source, m_context), 5, &FullDevelop::WarpLens},
@@ -71,26 +76,32 @@ private:
 
     bool MayChangeImage() const { return m_params.m_allowInPlace || m_image != m_source; }
 
-    CDIBPtr Demosaic() { return DemosaicRAW(m_image, m_image->GetRect(), m_context, MayChangeImage(), m_params.PercentProgress()); }
+    CDIBPtr Demosaic() {
+        return DemosaicRAW(m_image, m_image->GetRect(), m_context, MayChangeImage(), m_params.PercentProgress());
+    }
 
     CDIBPtr WarpLens() { return ApplyLensWarp(m_image, m_context, m_params.PercentProgress()); }
 
     CDIBPtr PlaceMasks() {
-        const auto place = [&](CSelectiveAdjustmentGroup* group) { return TransformGroupMasks(*group, m_params, m_context, m_context.isRaw); };
+        const auto place = [&](CSelectiveAdjustmentGroup* group) {
+            return TransformGroupMasks(*group, m_params, m_context, m_context.isRaw);
+        };
         return std::ranges::all_of(m_params.GetSelectiveAdjustmentGroups(), place) ? m_image : CDIBPtr();
     }
 
     CDIBPtr TransformGeometry() {
-        return m_processor.m_geometry.GeometryTransform(m_image, m_params, {.inPlace = MayChangeImage(), .applyCloneHeal = true},
-                                                        m_params.PercentProgress());
+        return m_processor.m_geometry.GeometryTransform(
+            m_image, m_params, {.inPlace = MayChangeImage(), .applyCloneHeal = true}, m_params.PercentProgress());
     }
 
     CDIBPtr Retouch() {
-        return m_image->HasFlags(DIBFlags::Retouched) ? m_image : RetouchOnce(m_image, m_params, m_context, m_source->GetSize());
+        return m_image->HasFlags(DIBFlags::Retouched) ? m_image
+                                                      : RetouchOnce(m_image, m_params, m_context, m_source->GetSize());
     }
 
     CDIBPtr PrepareLighting() {
-        const CDIBPtr& source = m_context.isRaw && m_context.lightingSourceImage ? m_context.lightingSourceImage : m_image;
+        const CDIBPtr& source =
+            m_context.isRaw && m_context.lightingSourceImage ? m_context.lightingSourceImage : m_image;
         return m_processor.PrepareLocalContrast(source, m_params) ? m_image : CDIBPtr();
     }
 
@@ -103,11 +114,13 @@ private:
     }
 
     CDIBPtr RemoveRedEyes() {
-        return m_processor.RemoveRedEyes(m_image, m_params, m_source->GetSize(), {m_image->GetSize(), m_image->GetRect()}, MayChangeImage());
+        return m_processor.RemoveRedEyes(m_image, m_params, m_source->GetSize(),
+                                         {m_image->GetSize(), m_image->GetRect()}, MayChangeImage());
     }
 
     CDIBPtr ApplyDetail() {
-        return m_processor.m_detail.ApplyNoiseReductionAndSharpening(m_image, m_params, {.rect = m_image->GetRect(), .inPlace = MayChangeImage()});
+        return m_processor.m_detail.ApplyNoiseReductionAndSharpening(
+            m_image, m_params, {.rect = m_image->GetRect(), .inPlace = MayChangeImage()});
     }
 
     CDevelopProcessor& m_processor;

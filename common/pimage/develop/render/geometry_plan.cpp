@@ -35,7 +35,8 @@ RECT Turned(SIZE image, int degrees, const RECT& rect) {
 }
 
 RECT Mirrored(SIZE image, const RECT& rect) {
-    return {rect.left, Saturate(std::int64_t{image.cy} - rect.bottom), rect.right, Saturate(std::int64_t{image.cy} - rect.top)};
+    return {rect.left, Saturate(std::int64_t{image.cy} - rect.bottom), rect.right,
+            Saturate(std::int64_t{image.cy} - rect.top)};
 }
 
 RECT UndoPerspective(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
@@ -49,9 +50,10 @@ RECT UndoStraighten(SIZE oriented, const RECT& rect, const DevelopSettings& sett
     const SIZE straightened = CalcWarpedSize(oriented, settings);
     const double back = 360 - StraightenDegrees(settings);
     const SIZE turnedBack = CFreeAngleRotate::GetRotatedSize(straightened, back);
-    const RECT bounds =
-        MappedBounds(CornersOf(rect), [&](std::span<POINT> points) { CFreeAngleRotate::RotatePoints(straightened, back, points); });
-    return OffsetRect(bounds, (std::int64_t{oriented.cx} - turnedBack.cx + 1) / 2, (std::int64_t{oriented.cy} - turnedBack.cy + 1) / 2);
+    const RECT bounds = MappedBounds(
+        CornersOf(rect), [&](std::span<POINT> points) { CFreeAngleRotate::RotatePoints(straightened, back, points); });
+    return OffsetRect(bounds, (std::int64_t{oriented.cx} - turnedBack.cx + 1) / 2,
+                      (std::int64_t{oriented.cy} - turnedBack.cy + 1) / 2);
 }
 
 // Edges bend, so their middles count as well.
@@ -63,7 +65,8 @@ RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     }
     Points points = CornersOf(rect);
     const POINT last = points[2];
-    const POINT middle{Saturate((std::int64_t{rect.left} + rect.right) / 2), Saturate((std::int64_t{rect.top} + rect.bottom) / 2)};
+    const POINT middle{Saturate((std::int64_t{rect.left} + rect.right) / 2),
+                       Saturate((std::int64_t{rect.top} + rect.bottom) / 2)};
     points.insert(points.end(), {{middle.x, rect.top}, {middle.x, last.y}, {rect.left, middle.y}, {last.x, middle.y}});
     const ManualLensCorrection manual = CalcRegionLensCorrection(oriented, settings);
     return MappedBounds(points, [&](std::span<POINT> mapped) {
@@ -128,7 +131,8 @@ double StraightenDegrees(const DevelopSettings& settings) {
 
 SIZE CalcWarpedSize(SIZE oriented, const DevelopSettings& settings) {
     if (IsPerspectiveActive(settings)) return CalcPerspectiveCorners(oriented, settings).size;
-    return IsStraightenActive(settings) ? CFreeAngleRotate::GetRotatedSize(oriented, StraightenDegrees(settings)) : oriented;
+    return IsStraightenActive(settings) ? CFreeAngleRotate::GetRotatedSize(oriented, StraightenDegrees(settings))
+                                        : oriented;
 }
 
 RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
@@ -144,7 +148,8 @@ RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
 RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop) {
     const auto pixels = [](double fraction, LONG side) { return Saturate(fraction * side + 0.5); };
     const RECT extent{0, 0, pixels(crop.Right - crop.Left, image.cx), pixels(crop.Bottom - crop.Top, image.cy)};
-    return IntersectRect(OffsetRect(extent, pixels(crop.Left, image.cx), pixels(crop.Top, image.cy)), {0, 0, image.cx, image.cy});
+    return IntersectRect(OffsetRect(extent, pixels(crop.Left, image.cx), pixels(crop.Top, image.cy)),
+                         {0, 0, image.cx, image.cy});
 }
 
 ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings) {

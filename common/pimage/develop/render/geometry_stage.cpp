@@ -68,10 +68,11 @@ CDevelopCropParams CropOf(const RECT& rect, SIZE whole) {
 
 }  // namespace
 
-CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopParams& params, const GeometryOptions& options,
-                                         Progress progress) {
+CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopParams& params,
+                                         const GeometryOptions& options, Progress progress) {
     if (!source) return {};
-    if (m_context.renderMode != RenderMode::GeometryCache || (m_lensImage && m_lensImage->GetBitCount() != source->GetBitCount())) {
+    if (m_context.renderMode != RenderMode::GeometryCache ||
+        (m_lensImage && m_lensImage->GetBitCount() != source->GetBitCount())) {
         DropLensImage();
     }
     const Orientation orientation(params, m_context, !IsPreview() && !options.skipOrientation);
@@ -80,21 +81,25 @@ CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopPa
     // Retouching needs the picture around the crop.
     const bool warpCrops = crops && Warps(params) && !retouches;
     const double lensWeight = IsLensDistortionActive(params) && !m_lensImage ? kLensWeight : 0;
-    ProgressShares shares(progress, (orientation.mirror ? kMirrorWeight : 0) + (orientation.degrees != 0 ? kTurnWeight : 0) +
-                                        lensWeight + (Warps(params) ? kWarpWeight : 0) + (crops && !warpCrops ? kCropWeight : 0));
+    ProgressShares shares(progress, (orientation.mirror ? kMirrorWeight : 0) +
+                                        (orientation.degrees != 0 ? kTurnWeight : 0) + lensWeight +
+                                        (Warps(params) ? kWarpWeight : 0) + (crops && !warpCrops ? kCropWeight : 0));
 
     CDIBPtr image = m_lensImage;
     if (!image) {
-        const bool vignette = IsVignetteActive(params) && !options.skipVignette && !source->HasFlags(DIBFlags::VignetteCorrected);
-        image = Orient(vignette ? ApplyVignetteCorrection(source, params, options.inPlace) : source, orientation, shares);
+        const bool vignette =
+            IsVignetteActive(params) && !options.skipVignette && !source->HasFlags(DIBFlags::VignetteCorrected);
+        image =
+            Orient(vignette ? ApplyVignetteCorrection(source, params, options.inPlace) : source, orientation, shares);
         if (image && (IsLensDistortionActive(params) || (NeedsColourLensCorrection(params) && !options.geometryOnly))) {
             image = CorrectLens(image, params, options, shares.Take(lensWeight));
         }
     }
     if (image && Warps(params)) {
         const SIZE warped = CalcWarpedSize(image->GetSize(), params);
-        image = Warp(image, params, {image->GetSize(), image->GetRect()}, warpCrops ? CalcCropRect(warped, params.Crop) : WholeOf(warped),
-                     WarpInterpolation(options), shares.Take(kWarpWeight));
+        image = Warp(image, params, {image->GetSize(), image->GetRect()},
+                     warpCrops ? CalcCropRect(warped, params.Crop) : WholeOf(warped), WarpInterpolation(options),
+                     shares.Take(kWarpWeight));
     }
     if (image && retouches) {
         const CDevelopCropParams noCrop;
@@ -113,7 +118,8 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
                                             const RECT& requested, bool inPlace) {
     const Orientation orientation(params, m_context);
     ProgressShares unreported({}, 0);
-    CDIBPtr image = source && IsVignetteActive(params) ? ApplyVignetteCorrection(source, params, inPlace, part) : source;
+    CDIBPtr image =
+        source && IsVignetteActive(params) ? ApplyVignetteCorrection(source, params, inPlace, part) : source;
     image = Orient(image, orientation, unreported);
     part = {orientation.Apply(part.size), orientation.Apply(part.size, part.rect)};
 
@@ -130,7 +136,8 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
     const RECT crop = IsCropActive(params) ? CalcCropRect(warped, params.Crop) : WholeOf(warped);
     const RECT wanted = OffsetRect(requested, crop.left, crop.top);
     if (image && Warps(params)) {
-        const RECT output = IsCloneHealActive(params) ? UnionRect(WarpRect(part.size, part.rect, params), wanted) : wanted;
+        const RECT output =
+            IsCloneHealActive(params) ? UnionRect(WarpRect(part.size, part.rect, params), wanted) : wanted;
         image = Warp(image, params, part, output, Interpolation::Bicubic, params.PercentProgress());
         part.rect = output;
     }
@@ -139,7 +146,8 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
         image = RetouchOnce(image, params, m_context, orientation.Apply(part.size), &held);
     }
     if (!image || part.rect == wanted) return image;
-    return CropDIB(image, IntersectRect(OffsetRect(wanted, -std::int64_t{part.rect.left}, -std::int64_t{part.rect.top}), image->GetRect()));
+    return CropDIB(image, IntersectRect(OffsetRect(wanted, -std::int64_t{part.rect.left}, -std::int64_t{part.rect.top}),
+                                        image->GetRect()));
 }
 
 CDIBPtr GeometryStage::ApplyVignetteCorrection(const CDIBPtr& source, const CDevelopParams& params, bool inPlace,
@@ -153,7 +161,8 @@ CDIBPtr GeometryStage::ApplyVignetteCorrection(const CDIBPtr& source, const CDev
         const RAWRenderSettings& raw = m_context.rawSettings;
         const std::int64_t whiteLevel = raw.renderParams.whiteLevel;
         const bool ofCamera = params.BrightnessContrastCurves.UseLegacyCameraCurve && whiteLevel != 0;
-        record.maxValue = ofCamera ? platform::Saturate((whiteLevel - raw.blackLevel) * raw.sampleScale) : raw.maxSampleValue;
+        record.maxValue =
+            ofCamera ? platform::Saturate((whiteLevel - raw.blackLevel) * raw.sampleScale) : raw.maxSampleValue;
         record.gainMode = true;
     }
     if (part) {
@@ -218,7 +227,8 @@ CDIBPtr GeometryStage::CorrectLens(const CDIBPtr& image, const CDevelopParams& p
     const bool detailMode = m_context.renderMode == RenderMode::DetailCache;
     const bool geometryMode = m_context.renderMode == RenderMode::GeometryCache;
     CDistortionCorrectionParams record = LensRecord(params, options.geometryOnly);
-    if (params.LensDistortion.Active) SetManualCorrection(record, CalcManualLensCorrection(image->GetSize(), params.LensDistortion));
+    if (params.LensDistortion.Active)
+        SetManualCorrection(record, CalcManualLensCorrection(image->GetSize(), params.LensDistortion));
     record.SetProgress(progress);
     record.m_interpolation = detailMode ? static_cast<Interpolation>(m_context.quality) : WarpInterpolation(options);
     if (detailMode && record.m_interpolation == Interpolation::Nearest && NeedsColourLensCorrection(params)) {
@@ -229,7 +239,8 @@ CDIBPtr GeometryStage::CorrectLens(const CDIBPtr& image, const CDevelopParams& p
         const SIZE full = m_context.sourceImage->GetSize();
         record.m_imageSize = m_workingSize == SIZE{} || full == image->GetSize() ? full : m_workingSize;
     }
-    const bool isPart = detailMode || geometryMode ? image->GetSize() != record.m_imageSize : !IsRectEmpty(m_context.region);
+    const bool isPart =
+        detailMode || geometryMode ? image->GetSize() != record.m_imageSize : !IsRectEmpty(m_context.region);
     record.m_useRegion = isPart && m_context.secondDistortionOption != 0;
     record.m_region = m_context.region;
 
@@ -239,8 +250,8 @@ CDIBPtr GeometryStage::CorrectLens(const CDIBPtr& image, const CDevelopParams& p
 }
 
 // Straightening is part of the perspective warp where there is one.
-CDIBPtr GeometryStage::Warp(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part, const RECT& output,
-                            Interpolation interpolation, Progress progress) const {
+CDIBPtr GeometryStage::Warp(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part,
+                            const RECT& output, Interpolation interpolation, Progress progress) const {
     const SIZE warped = CalcWarpedSize(part.size, params);
     if (IsRectEmpty(output) || !IsPlausibleWarp(part.size, warped)) return {};
     const auto fill = [&](auto& record) {
@@ -271,12 +282,13 @@ CDIBPtr GeometryStage::Warp(const CDIBPtr& image, const CDevelopParams& params, 
     return CFreeAngleRotate().Run(image, record);
 }
 
-bool TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams& params, const CDevelopRenderContext& context,
-                         bool allowViewOrientedMasks) {
+bool TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams& params,
+                         const CDevelopRenderContext& context, bool allowViewOrientedMasks) {
     if (!group.IsActive()) group.DropMasks();
     const bool oriented = allowViewOrientedMasks && group.MaskProjection == MaskGeometry::Oriented;
     const bool moves = (oriented || group.MaskProjection == MaskGeometry::Source) && ChangesGeometry(params, context);
-    const GeometryOptions options{.skipVignette = true, .geometryOnly = true, .skipOrientation = oriented, .maskInterpolation = true};
+    const GeometryOptions options{
+        .skipVignette = true, .geometryOnly = true, .skipOrientation = oriented, .maskInterpolation = true};
     for (SelectiveAdjustment& adjustment : group.Adjustments) {
         if (!adjustment.Enabled || !adjustment.Active) adjustment.Mask.Release();
         if (!adjustment.Mask || !moves) continue;
@@ -286,8 +298,8 @@ bool TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams&
     return true;
 }
 
-CDIBPtr RetouchOnce(const CDIBPtr& image, const CDevelopParams& params, const CDevelopRenderContext& context, SIZE sourceSize,
-                    const CDevelopCropParams* cropOverride) {
+CDIBPtr RetouchOnce(const CDIBPtr& image, const CDevelopParams& params, const CDevelopRenderContext& context,
+                    SIZE sourceSize, const CDevelopCropParams* cropOverride) {
     CCloneHealCacheMgr cache;
     cache.SetImage(image);
     return ApplyCloneHeal(context, params, cache, sourceSize, cropOverride);

@@ -34,8 +34,8 @@ public:
                               Progress progress);
     // The `requested` rectangle of the developed image, from a part of the source that is enough for it. The result
     // may be the source.
-    CDIBPtr GeometryTransformROI(const CDIBPtr& source, const CDevelopParams& params, ImagePart part, const RECT& requested,
-                                 bool inPlace);
+    CDIBPtr GeometryTransformROI(const CDIBPtr& source, const CDevelopParams& params, ImagePart part,
+                                 const RECT& requested, bool inPlace);
 
     // Two of the steps alone. The second corrects lateral colour and fringes, and moves nothing.
     CDIBPtr ApplyVignetteCorrection(const CDIBPtr& source, const CDevelopParams& params, bool inPlace,
@@ -51,7 +51,8 @@ private:
     bool IsPreview() const { return m_context.renderMode == RenderMode::GeometryCache && !m_context.hold; }
     Interpolation WarpInterpolation(const GeometryOptions& options) const;
     CDistortionCorrectionParams LensRecord(const CDevelopParams& params, bool geometryOnly) const;
-    CDIBPtr CorrectLens(const CDIBPtr& image, const CDevelopParams& params, const GeometryOptions& options, Progress progress);
+    CDIBPtr CorrectLens(const CDIBPtr& image, const CDevelopParams& params, const GeometryOptions& options,
+                        Progress progress);
     CDIBPtr Warp(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part, const RECT& output,
                  Interpolation interpolation, Progress progress) const;
 
@@ -67,7 +68,7 @@ bool TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams&
                          const CDevelopRenderContext& context, bool allowViewOrientedMasks);
 
 // The clone and heal stage, on an image that no cache holds.
-CDIBPtr RetouchOnce(const CDIBPtr& image, const CDevelopParams& params, const CDevelopRenderContext& context, SIZE sourceSize,
-                    const CDevelopCropParams* cropOverride = nullptr);
+CDIBPtr RetouchOnce(const CDIBPtr& image, const CDevelopParams& params, const CDevelopRenderContext& context,
+                    SIZE sourceSize, const CDevelopCropParams* cropOverride = nullptr);
 
 }  // namespace ovk

@@ -38,7 +38,8 @@ CDIBPtr CDevelopProcessor::RenderFromWorkingImage(const CDevelopParams& params) 
         return {};
     }
     const CDIBPtr& working = m_context.workingImage;
-    if (!working || ((IsLightingActive(params) || m_context.localContrast) && !PrepareLocalContrast(working, params))) return {};
+    if (!working || ((IsLightingActive(params) || m_context.localContrast) && !PrepareLocalContrast(working, params)))
+        return {};
 
     const RECT region = RegionOf(*working);
     CDIBPtr image = ToOutputDepth(RenderTones(working, params, {.rect = region}));
@@ -58,7 +59,8 @@ CDIBPtr CDevelopProcessor::RenderWithDetailCache(const CDIBPtr& input, const CDe
     if (!m_detailCache) m_detailCache = BuildDetailCache(input, params, region);
     if (!m_detailCache) return {};
 
-    const CDIBPtr result = m_detail.ApplyNoiseReductionAndSharpening(m_detailCache, params, {region, WorkingSizeUnlessOf(*m_detailCache)});
+    const CDIBPtr result =
+        m_detail.ApplyNoiseReductionAndSharpening(m_detailCache, params, {region, WorkingSizeUnlessOf(*m_detailCache)});
     return result == m_detailCache ? CDIBFactory::CloneDIB(result) : result;
 }
 
@@ -71,7 +73,8 @@ CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelop
     } else if (NeedsGeometryStage(params, m_context)) {
         image = m_geometry.GeometryTransform(input, params, {.skipVignette = true}, params.PercentProgress());
     }
-    if (image) image = ToOutputDepth(RenderTones(image, params, {.rect = region, .fullSize = WorkingSizeUnlessOf(*image)}));
+    if (image)
+        image = ToOutputDepth(RenderTones(image, params, {.rect = region, .fullSize = WorkingSizeUnlessOf(*image)}));
     return image ? RemovePreviewRedEyes(image, params, {WorkingSize(), region}, true) : CDIBPtr();
 }
 
@@ -84,7 +87,8 @@ CDIBPtr CDevelopProcessor::PrepareRegionSource(const CDevelopParams& params, con
     const SIZE working = WorkingSize();
     const RECT wanted{MulDiv(region.left, developed.cx, working.cx), MulDiv(region.top, developed.cy, working.cy),
                       MulDiv(region.right, developed.cx, working.cx), MulDiv(region.bottom, developed.cy, working.cy)};
-    const RECT needed = GeometryReverseTransformROI(params, m_context, full, CalcCloneHealSourceRect(m_context, wanted, params, full));
+    const RECT needed =
+        GeometryReverseTransformROI(params, m_context, full, CalcCloneHealSourceRect(m_context, wanted, params, full));
 
     CDIBPtr image;
     if (NeedsLensWarp(*source, m_context)) {
@@ -116,7 +120,8 @@ CDIBPtr CDevelopProcessor::BuildGeometryCache(const CDIBPtr& input, CDevelopPara
     CDIBPtr image = NeedsLensWarp(*input, m_context) ? ApplyLensWarp(input, m_context, params.RowProgress()) : input;
     if (image && IsVignetteActive(params)) image = m_geometry.ApplyVignetteCorrection(image, params, image != input);
     if (image && NeedsColourLensCorrection(params)) image = m_geometry.CorrectLensColour(image, params);
-    if (image && IsCloneHealActive(params) && m_context.sourceImage) image = RetouchOnce(image, params, m_context, ScaledSourceSize());
+    if (image && IsCloneHealActive(params) && m_context.sourceImage)
+        image = RetouchOnce(image, params, m_context, ScaledSourceSize());
     if (!image || !PrepareLightingIfActive(image, params)) return {};
 
     const RAWRenderSettings& raw = m_context.rawSettings;
@@ -130,15 +135,17 @@ CDIBPtr CDevelopProcessor::BuildGeometryCache(const CDIBPtr& input, CDevelopPara
 }
 
 // For an image that the detail stage has not seen before.
-CDIBPtr CDevelopProcessor::ApplyPreviewDetail(const CDIBPtr& image, const CDevelopParams& params, const DetailRequest& request) {
+CDIBPtr CDevelopProcessor::ApplyPreviewDetail(const CDIBPtr& image, const CDevelopParams& params,
+                                              const DetailRequest& request) {
     if (m_context.quality == RenderQuality::Draft || !NeedsDetailStage(params, m_context)) return image;
     m_detail.ClearCache();
     return m_detail.ApplyNoiseReductionAndSharpening(image, params, request);
 }
 
-CDIBPtr CDevelopProcessor::RemovePreviewRedEyes(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part,
-                                                bool inPlace) const {
-    return RemoveRedEyes(image, params, m_context.sourceImage ? m_context.sourceImage->GetSize() : part.size, part, inPlace);
+CDIBPtr CDevelopProcessor::RemovePreviewRedEyes(const CDIBPtr& image, const CDevelopParams& params,
+                                                const ImagePart& part, bool inPlace) const {
+    return RemoveRedEyes(image, params, m_context.sourceImage ? m_context.sourceImage->GetSize() : part.size, part,
+                         inPlace);
 }
 
 RECT CDevelopProcessor::RegionOf(const CDIB& image) const {

@@ -47,7 +47,8 @@ CDIBPtr DemosaicRAW(const CDIBPtr& source, const RECT& rect, const CDevelopRende
 }
 
 bool NeedsLensWarp(const CDIB& image, const CDevelopRenderContext& context) {
-    return context.isRaw && !context.rawSettings.renderParams.lensWarp.IsNOPAll() && !image.HasFlags(DIBFlags::LensWarped);
+    return context.isRaw && !context.rawSettings.renderParams.lensWarp.IsNOPAll() &&
+           !image.HasFlags(DIBFlags::LensWarped);
 }
 
 CDIBPtr ApplyLensWarp(const CDIBPtr& image, const CDevelopRenderContext& context, Progress progress,

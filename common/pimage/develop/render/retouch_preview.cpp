@@ -32,7 +32,8 @@ CDIBPtr StrokeMask(const CDevelopCloneHealParams& stroke, int workingWidth, cons
     const POINT first = Scaled({stroke.CacheRect.left, stroke.CacheRect.top}, image.GetWidth(), workingWidth);
     const POINT last = Scaled({stroke.CacheRect.right, stroke.CacheRect.bottom}, image.GetWidth(), workingWidth);
     const CDIBPtr part = CropDIB(stroke.CacheImage, IntersectRect({first.x, first.y, last.x, last.y}, image.GetRect()));
-    const CDIBPtr mask = part && part->GetSize() != target.GetSize() ? CResample::ResampleDIB(part, target.GetSize()) : part;
+    const CDIBPtr mask =
+        part && part->GetSize() != target.GetSize() ? CResample::ResampleDIB(part, target.GetSize()) : part;
     return ConvertPixelFormat(mask, target.Is16BitPerSample() ? PixelFormat::Gray16 : PixelFormat::Gray8);
 }
 
@@ -43,8 +44,11 @@ CDIBPtr CDevelopProcessor::RenderWithRetouchCache(const CDIBPtr& input, const CD
     const RECT region = RegionOf(*input);
     std::optional<PlacedPatch> source;
     if (stroke.CacheImage && !IsRectEmpty(stroke.CacheRect)) {
-        const auto inWorking = [&](POINT point) { return Scaled(point, input->GetWidth(), stroke.CacheImage->GetWidth()); };
-        source = ClipOffsetRect(stroke.CacheRect, inWorking(stroke.CachePoint1), inWorking(stroke.CachePoint2), input->GetSize());
+        const auto inWorking = [&](POINT point) {
+            return Scaled(point, input->GetWidth(), stroke.CacheImage->GetWidth());
+        };
+        source = ClipOffsetRect(stroke.CacheRect, inWorking(stroke.CachePoint1), inWorking(stroke.CachePoint2),
+                                input->GetSize());
     }
     if (stroke.CacheImage && !source) return {};
 
@@ -94,7 +98,8 @@ CDIBPtr CDevelopProcessor::RenderStrokeSource(const CDIBPtr& input, const CDIBPt
     return patch;
 }
 
-CDIBPtr CDevelopProcessor::RenderRetouchedImage(CDIBPtr image, const CDevelopParams& params, const RECT& region, POINT maskOffset) {
+CDIBPtr CDevelopProcessor::RenderRetouchedImage(CDIBPtr image, const CDevelopParams& params, const RECT& region,
+                                                POINT maskOffset) {
     if (IsCloneHealActive(params)) {
         if (!m_cloneHealCache->GetImage()) {
             if (m_context.cloneHealCache && m_context.cloneHealCache->GetImage()) {

@@ -14,7 +14,9 @@ bool CDevelopProcessor::PrepareLocalContrast(const CDIBPtr& source, const CDevel
     constexpr double kLevelsWeight = 5;
     CLocalContrastEnhancement& localContrast = m_core.LocalContrast();
     if (!source) return false;
-    if (const CDIBPtr& levels = localContrast.GetBrighteningLevelImage(); levels && levels->GetSize() == source->GetSize()) return true;
+    if (const CDIBPtr& levels = localContrast.GetBrighteningLevelImage();
+        levels && levels->GetSize() == source->GetSize())
+        return true;
 
     ProgressShares shares(params.PercentProgress(), kLevelsWeight + (m_context.isRaw ? 1 : 0));
     CDIBPtr image = source;
@@ -30,7 +32,8 @@ bool CDevelopProcessor::PrepareLocalContrast(const CDIBPtr& source, const CDevel
     DropLevels();
     localContrast.EnableCache(true);
     return localContrast.ApplyDirect(image, side / 2, legacy ? side / 2 : side / 10,
-                                     legacy ? LevelsSource::Luminance : LevelsSource::MinimumAndMaximum, shares.Take(kLevelsWeight));
+                                     legacy ? LevelsSource::Luminance : LevelsSource::MinimumAndMaximum,
+                                     shares.Take(kLevelsWeight));
 }
 
 bool CDevelopProcessor::PrepareLightingIfActive(const CDIBPtr& source, const CDevelopParams& params) {
@@ -46,7 +49,8 @@ CDIBPtr CDevelopProcessor::GetEdgeMap(const CDIBPtr& image, const CDevelopParams
 }
 
 // Runs the RAW core's first phase, and makes `request` that of the second.
-CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelopParams& params, RenderRequest& request) {
+CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelopParams& params,
+                                             RenderRequest& request) {
     RenderRequest first = request;
     first.statistics = false;
     first.phases = RawPhases::Camera;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "tests/common/pimage/plugins/fake_plugin.h"
-#include "tests/support/test_images.h"
+#include "tests/support/test_recipes.h"
 
 namespace ovk::test {
 namespace {
@@ -248,6 +248,29 @@ TEST_F(ImageLoaderTest, AMetafileIsPlayedOnTheWindowColourInEitherRowOrder) {
     EXPECT_EQ(m_image->GetPage(0)->flags, 1u | 2 | 16);
     m_claimedSize = SIZE{0x7FFFFFFF, 3};
     EXPECT_FALSE(NewImage().DecodePage({}));
+}
+
+TEST_F(ImageLoaderTest, DevelopsARAWMosaicOfKnownPatches) {
+    const UnitColor patches[] = {{0.5, 0.5, 0.5, 1}, {0.7, 0.4, 0.3, 1}, {0.2, 0.5, 0.3, 1}, {0.3, 0.35, 0.7, 1}};
+    const CDIBPtr chart = PaintImage(160, 40, PixelFormat::RGBA64, [&](int x, int) { return patches[x / 40]; });
+    RAWRenderSettings camera = SRGBCamera();
+    platform::StoreText(m_fake.info.name, "A raw plug-in");
+    m_resultFlags = 1;
+    m_raw = {.flags = 0xFF,
+             .settingsText = u"<curves/>",
+             .asShotMultipliers = {1, 1, 1, 1},
+             .sampleLayout = camera,
+             .rotation = 90,
+             .renderParams = &camera.renderParams};
+    m_claimedSize = {40, 160};
+
+    const CDIBPtr page = Decode(RawMosaicOf(chart), {});
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->GetSize(), (SIZE{40, 160}));
+    for (int patch = 0; patch < 4; ++patch) {
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(PixelAt(page, 20, 40 * patch + 20)[c], patches[patch][c] * 255, 2) << patch;
+    }
 }
 
 TEST_F(ImageLoaderTest, TakesTheFlaggedPartsOfTheRAWInformation) {

@@ -47,7 +47,8 @@ std::pair<double, double> CentreOfChange(const CDIBPtr& a, const CDIBPtr& b) {
 }
 
 TEST(FullDevelop, ANeutralRecipeIsExact) {
-    for (const PixelFormat format : kLayoutFormats) EXPECT_TRUE(SameImage(Develop(Scene(format), CDevelopParams()), Scene(format)));
+    for (const PixelFormat format : kLayoutFormats)
+        EXPECT_TRUE(SameImage(Develop(Scene(format), CDevelopParams()), Scene(format)));
     EXPECT_FALSE(Develop({}, CDevelopParams()));
 }
 
@@ -89,12 +90,14 @@ TEST(FullDevelop, ARawFileIsMirroredAndThenTurned) {
     const CDIBPtr upright = Develop(mosaic, CDevelopParams(), context);
     context.rawSettings.mirror = 1;
     context.rawSettings.rotation = 180;
-    EXPECT_TRUE(SameImage(Develop(mosaic, Recipe({"QuarterTurn"}), context), RotateDIB(FlipDIB(upright, false, true), 90)));
+    EXPECT_TRUE(
+        SameImage(Develop(mosaic, Recipe({"QuarterTurn"}), context), RotateDIB(FlipDIB(upright, false, true), 90)));
 }
 
 TEST(FullDevelop, ADotItsMaskAndAnEyeLandTogether) {
     const auto dot = [](PixelFormat format, UnitColor inside, UnitColor outside) {
-        return PaintImage(kSize.cx, kSize.cy, format, [&](int x, int y) { return std::hypot(x - 36, y - 31) < 4 ? inside : outside; });
+        return PaintImage(kSize.cx, kSize.cy, format,
+                          [&](int x, int y) { return std::hypot(x - 36, y - 31) < 4 ? inside : outside; });
     };
     const UnitColor red{0.6, 0.1, 0.1, 1};
     const CDIBPtr plain = dot(BGR24, red, red);
@@ -170,13 +173,15 @@ TEST(GeometryStage, APartEqualsThatWindowOfTheWhole) {
         const RECT wanted{17, 21, 50, 60};
         const RECT needed = GeometryReverseTransformROI(params, context, kSize, wanted);
         EXPECT_LT(RectWidth(needed) * RectHeight(needed), kSize.cx * kSize.cy / 3);
-        const CDIBPtr part = GeometryStage(context).GeometryTransformROI(Window(source, needed), params, {kSize, needed}, wanted, true);
+        const CDIBPtr part =
+            GeometryStage(context).GeometryTransformROI(Window(source, needed), params, {kSize, needed}, wanted, true);
         const CDIBPtr whole = GeometryStage(context).GeometryTransform(source, params, {}, {});
         EXPECT_GT(Psnr(part, Window(whole, wanted)), 45) << control.name;
     }
 }
 
-constexpr std::wstring_view kLocalExposure = LR"(<command><parameters>
+constexpr std::wstring_view kLocalExposure =
+    LR"(<command><parameters>
     <int id="TuningGradients.Active">1</int><int id="TuningGradients.[2].Enabled">1</int>
     <int id="TuningGradients.[2].Active">1</int><float id="TuningGradients.[2].Exposure">1</float>
     <string id="Platform">win</string></parameters></command>)";
@@ -184,7 +189,8 @@ constexpr std::wstring_view kLocalExposure = LR"(<command><parameters>
 TEST(DevelopEntry, RendersADocumentWithTheCallersMasks) {
     DevelopRequest request{.settingsXml = kLocalExposure};
     EXPECT_TRUE(SameImage(ApplyDevelopProcessing(Scene(), request), Scene()));
-    request.groupMasks[{AdjustmentMaskKind::Gradient, AdjustmentFamily::Tuning}][2] = FlatImage(kSize.cx, kSize.cy, Gray8, {1});
+    request.groupMasks[{AdjustmentMaskKind::Gradient, AdjustmentFamily::Tuning}][2] =
+        FlatImage(kSize.cx, kSize.cy, Gray8, {1});
     EXPECT_GT(PixelAt(ApplyDevelopProcessing(Scene(), request), 5, 5)[0], PixelAt(Scene(), 5, 5)[0] + 10);
 
     std::wstring traced;
@@ -194,12 +200,15 @@ TEST(DevelopEntry, RendersADocumentWithTheCallersMasks) {
 }
 
 TEST(DevelopEntry, TheHookMayChangeTheRecipe) {
-    DevelopSourceHook = [](CDevelopParams& params, SIZE size, CDIBPtr) { ControlNamed("QuarterTurn").apply(params, size); };
+    DevelopSourceHook = [](CDevelopParams& params, SIZE size, CDIBPtr) {
+        ControlNamed("QuarterTurn").apply(params, size);
+    };
     EXPECT_TRUE(SameImage(ApplyDevelopProcessing(Scene(), {}), RotateDIB(Scene(), -90)));
     DevelopSourceHook = nullptr;
 
     const CDIBPtr mosaic = RawMosaicOf(Scene(RGBA64));
-    EXPECT_TRUE(SameImage(RenderUnadjustedRawImage(mosaic, 1, {SRGBCamera()}), Develop(mosaic, CDevelopParams(), RawContext())));
+    EXPECT_TRUE(SameImage(RenderUnadjustedRawImage(mosaic, 1, {SRGBCamera()}),
+                          Develop(mosaic, CDevelopParams(), RawContext())));
 }
 
 TEST(DevelopEntry, ChoosesTheSmallestSourceThatStillCoversTheRequest) {

@@ -13,7 +13,8 @@ constexpr RenderMode kPreviews[] = {WorkingImage, DetailCache, GeometryCache, Re
 CDevelopRenderContext Preview(RenderMode mode, bool raw = false) {
     CDevelopRenderContext context = raw ? RawContext() : CDevelopRenderContext();
     context.renderMode = mode;
-    context.sourceImage = context.workingImage = SceneImage(kSize.cx, kSize.cy, raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
+    context.sourceImage = context.workingImage =
+        SceneImage(kSize.cx, kSize.cy, raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
     return context;
 }
 
@@ -30,7 +31,8 @@ TEST(Previews, AReusedProcessorEqualsAFreshOneAfterEachChange) {
             reused.SetRenderContext(context);
             CDevelopParams params;
             for (const Control& control : AllControls()) {
-                SCOPED_TRACE(testing::Message() << control.name << " in mode " << static_cast<int>(mode) << (raw ? " on RAW" : ""));
+                SCOPED_TRACE(testing::Message()
+                             << control.name << " in mode " << static_cast<int>(mode) << (raw ? " on RAW" : ""));
                 control.apply(params, kSize);
                 const CDIBPtr fresh = Render(context, params);
                 ASSERT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh));
@@ -38,7 +40,8 @@ TEST(Previews, AReusedProcessorEqualsAFreshOneAfterEachChange) {
             }
             context.region = {30, 20, 100, 70};
             reused.SetRenderContext(context);
-            EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), Render(context, params))) << "in mode " << static_cast<int>(mode);
+            EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), Render(context, params)))
+                << "in mode " << static_cast<int>(mode);
             EXPECT_TRUE(SameImage(context.workingImage, untouched));
         }
     }
@@ -51,7 +54,8 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
             CDevelopRenderContext context = Preview(mode, raw);
             context.hold = true;
             CDevelopParams params;
-            for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"}) ControlNamed(name).apply(params, kSize);
+            for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"})
+                ControlNamed(name).apply(params, kSize);
             if (mode == RetouchCache) ControlNamed("Heal").apply(params, kSize);
             CDevelopRenderContext full = context;
             full.renderMode = Full;
@@ -67,7 +71,8 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
 
 TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
     CDevelopParams params;
-    for (const char* name : {"Exposure", "Heal", "QuarterTurn", "Straighten", "Crop"}) ControlNamed(name).apply(params, kSize);
+    for (const char* name : {"Exposure", "Heal", "QuarterTurn", "Straighten", "Crop"})
+        ControlNamed(name).apply(params, kSize);
     CDevelopRenderContext context = Preview(DetailCache);
     const CDIBPtr expected = Develop(context.sourceImage, params);
     context.workingImage = CreateDIBLike(*expected);
@@ -111,12 +116,14 @@ TEST(Previews, ALiveStrokeShowsItsSourceThroughItsMask) {
             const CDIBPtr whole = Render(context, params);
             context.region = region;
             CDevelopCloneHealParams& stroke = params.CloneHeal;
-            stroke.CacheImage = PaintImage(kSize.cx, kSize.cy, PixelFormat::Gray8, [](int x, int) { return UnitColor{x < 60 ? 1.0 : 0.0}; });
+            stroke.CacheImage = PaintImage(kSize.cx, kSize.cy, PixelFormat::Gray8,
+                                           [](int x, int) { return UnitColor{x < 60 ? 1.0 : 0.0}; });
             stroke.CacheRect = {50, 40, 70, 55};
             stroke.CachePoint1 = {10, 10};
             stroke.CachePoint2 = {40, 35};
             const CDIBPtr shown = Render(context, params);
-            EXPECT_LE(MaxDifference(Window(shown, {0, 0, 10, 15}), Window(whole, {20, 15, 30, 30})), MaxSample(whole) / 255);
+            EXPECT_LE(MaxDifference(Window(shown, {0, 0, 10, 15}), Window(whole, {20, 15, 30, 30})),
+                      MaxSample(whole) / 255);
             EXPECT_TRUE(SameImage(Window(shown, {10, 0, 20, 15}), Window(whole, {60, 40, 70, 55})));
             stroke.CachePoint2.x = 900;
             EXPECT_FALSE(Render(context, params));
