@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "platform/dng/camera_to_pcs.h"
 #include "platform/dng/color_space.h"
-#include "platform/dng/color_spec.h"
 #include "platform/dng/temperature.h"
 #include "platform/dng/warp_params.h"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "common/pimage/develop/core/white_balance.h"
-#include "platform/dng/color_spec.h"
+#include "platform/dng/camera_to_pcs.h"
 #include "platform/dng/temperature.h"
 
 namespace ovk {

@@ -1,4 +1,4 @@
-#include "platform/dng/color_spec.h"
+#include "platform/dng/camera_to_pcs.h"
 
 #include <algorithm>
 #include <cmath>
