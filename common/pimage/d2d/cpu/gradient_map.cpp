@@ -2,13 +2,10 @@
 
 #include <array>
 
-#include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/filters/framework/filter_rows.h"
 
 namespace ovk {
 namespace {
-
-const FilterRegistration<CGradientMap> registration;
 
 // 0.30, 0.59 and 0.11 over the largest sample.
 constexpr std::array kLuminanceWeights8{0.001176470588235294, 0.002313725490196078, 0.00043137254901960784};

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/pimage/filters/basic/add_noise.h"
-#include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/filters/framework/gaussian_blur.h"
 #include "common/pimage/filters/resample/resample.h"
 #include "common/pimage/image/blend/blend_layer.h"
@@ -11,8 +10,6 @@
 
 namespace ovk {
 namespace {
-
-const FilterRegistration<CGrain> registration;
 
 constexpr int kFinestGrain = 1;
 constexpr int kCoarsestGrain = 100;

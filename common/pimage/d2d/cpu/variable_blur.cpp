@@ -5,7 +5,6 @@
 
 #include "common/pimage/d2d/cpu/blur_radii.h"
 #include "common/pimage/d2d/cpu/running_sums.h"
-#include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/image/convert/convert.h"
 #include "common/pimage/image/parallel_rows.h"
 #include "common/pimage/image/rows.h"
@@ -13,8 +12,6 @@
 
 namespace ovk {
 namespace {
-
-const FilterRegistration<CVariableBlur> registration;
 
 // Columns are blurred side by side, so that memory is read a cache line at a time.
 constexpr int kColumnsAtOnce = 32;

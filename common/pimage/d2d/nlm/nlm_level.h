@@ -25,6 +25,8 @@ struct NLMLevelSettings {
 // Non-local means with a yes-or-no test of similarity, in place on a plane of 8 or 16 bits. A sample moves toward
 // the mean of itself and those within the search radius whose patches are similar to its own. Failure or
 // cancellation leaves the plane unchanged.
+//
+// At equal strength, 16-bit patches count as similar only at a sixteenth of the contrast that 8-bit ones may have.
 bool NLMDenoiseLevel(const CDIBPtr& level, const NLMLevelSettings& settings, Progress progress = {});
 
 }  // namespace ovk

@@ -56,7 +56,7 @@ ComPtr<ID2D1Effect> MakeD2DEffect(const ContextWrapperPtr& wrapper, const ComPtr
     }
     effect->SetValue(Effect::kLumaAmount, params.m_lumaAmount);
     effect->SetValue(Effect::kColorAmount, params.m_colorAmount);
-    effect->SetValue(Effect::kImageSize, D2D1_VECTOR_2F{static_cast<float>(size.cx), static_cast<float>(size.cy)});
+    effect->SetValue(Effect::kImageSize, ToVector(size));
     effect->SetValue(Effect::kScale, params.m_scale);
     effect->SetInput(0, source);
     return effect;

@@ -8,7 +8,8 @@
 namespace ovk {
 
 // The develop pipeline's noise reduction: non-local means on every level of a pyramid, with a lighter denoise
-// blended back along edges.
+// blended back along edges. Colour images of any depth go through 16-bit planes, whose test of similarity is strict:
+// fine noise is averaged away, while noise above about 1 % of the range is only lessened by the median.
 //
 // What an object remembers is not keyed by the source. Without m_useCache it serves one run. With it, it serves any
 // number on one source, and EnableCache(false) readies it for another; a result may then be the cached image, and

@@ -22,6 +22,9 @@ struct CPyramidNoiseRemovalParams : FilterParams<CPyramidNoiseRemovalParams> {
 
 // Denoises Y, Cb and Cr, or a grey image, level by level on a Laplacian pyramid. Fails on an image with a side below
 // 9 unless there is nothing to do. Answers the source itself below an eighth of full size.
+//
+// The default chroma levels suit large photographs: they remove blotches by smoothing the coarse levels almost
+// regardless of edges, so colour spreads over some twenty pixels, and they leave the finest colour noise alone.
 class CPyramidNoiseRemoval final : public ImageFilter<CPyramidNoiseRemovalParams> {
 public:
     CPyramidNoiseRemoval();

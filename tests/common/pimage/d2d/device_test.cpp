@@ -1,6 +1,7 @@
 #include "common/pimage/d2d/effect_renderer.h"
 #include "common/pimage/d2d/effect_run.h"
 #include "tests/common/pimage/d2d/d2d_fixture.h"
+#include "tests/support/recording_user.h"
 
 namespace ovk::test {
 namespace {
@@ -51,6 +52,14 @@ TEST_F(Device, ARendererWithoutADeviceFails) {
     EXPECT_FALSE(renderer.SetInputDIB(SceneImage(4, 4, PixelFormat::BGRA32)));
     EXPECT_FALSE(renderer.Render());
     EXPECT_THAT(m_trace, HasSubstr(L"in function CDirect2DManager::CreateDirect2DDeviceContextFromFactory\n"));
+}
+
+TEST_F(Device, OnlyAMissingInterfaceIsShownToTheUser) {
+    RecordingUser user;
+    for (const HRESULT result : {S_FALSE, E_FAIL, E_NOINTERFACE}) EXPECT_EQ(Traced(result, "Caller"), result);
+    ASSERT_EQ(user.messages.size(), 1u);
+    EXPECT_THAT(user.messages[0].text, HasSubstr(L"Direct2D"));
+    EXPECT_EQ(user.messages[0].style, 48u);
 }
 
 TEST_F(Device, ImagesSurviveUploadDrawingAndReadBack) {

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdlib>
 
 #include "common/pimage/d2d/add_color.h"
 #include "common/pimage/d2d/color_lut.h"
@@ -8,8 +9,10 @@
 #include "common/pimage/d2d/skin_tune.h"
 #include "common/pimage/filters/framework/gaussian_blur.h"
 #include "common/pimage/filters/resample/resample.h"
+#include "platform/module.h"
 #include "tests/common/pimage/d2d/d2d_fixture.h"
 #include "tests/support/filter_contract.h"
+#include "tests/support/sandbox.h"
 
 namespace ovk::test {
 namespace {
@@ -205,6 +208,29 @@ TEST_F(EffectFilters, RunningOutOfMemoryAnywhereGivesNoImage) {
         EXPECT_TRUE(SameImage(result, expected));
         break;
     }
+}
+
+// Runs itself again in a copy of this program that stands alone, from the folder that has the shaders.
+TEST_F(EffectFilters, FailWithoutShadersBesideTheProgram) {
+    const std::filesystem::path program = GetModuleFileName(nullptr), home = program.parent_path();
+    constexpr std::string_view kCopyName = "without-shaders";
+    if (program.filename() == kCopyName) {
+        const CDIBPtr image = SceneImage(16, 16, PixelFormat::BGR24);
+        EXPECT_FALSE(Filtered<CSkinTune>(image, {}));
+        EXPECT_FALSE(Filtered<CDehaze>(image, {}));
+        EXPECT_FALSE(Filtered<CPhotoEffect>(image, {}));
+        EXPECT_FALSE(Filtered<CColorLUT>(image, Table(2)));
+        EXPECT_FALSE(Filtered<CAddColor>(image, {}));
+        return;
+    }
+    const ScratchFolder folder;
+    const std::filesystem::path copy = folder.Path() / kCopyName;
+    std::filesystem::copy_file(program, copy);
+    const ScopedVariable libraries("LD_LIBRARY_PATH", home.parent_path());
+    const std::string command = "cd '" + home.string() + "' && '" + copy.string() +
+                                "' --gtest_brief=1 --gtest_filter=*." +
+                                testing::UnitTest::GetInstance()->current_test_info()->name();
+    EXPECT_EQ(std::system(command.c_str()), 0);
 }
 
 TEST_F(EffectFilters, BlurAndResampleTakeTheirDirect2DRoutes) {

@@ -39,12 +39,22 @@ TEST(GammaYCbCr, GreyIsNeutralAndColorsComeBack) {
     }
 }
 
+// The hybrid median alone gains about 3 dB, so each depth gets noise that its test of similarity accepts. In 8-bit
+// colour, noise that faint is hardly more than the dither.
 TEST(PyramidNLM, RaisesPsnrKeepsAnEdgeAndLeavesFlatImagesFlat) {
-    for (const PixelFormat format : kLayoutFormats) {
+    const struct {
+        PixelFormat format;
+        double noise, leastGain;
+    } cases[] = {{PixelFormat::Gray8, 0.03, 14.0},
+                 {PixelFormat::Gray16, 0.01, 12.0},
+                 {PixelFormat::RGBA64, 0.003, 9.0},
+                 {PixelFormat::BGR24, 0.01, 3.0},
+                 {PixelFormat::BGRA32, 0.01, 3.0}};
+    for (const auto& [format, noise, leastGain] : cases) {
         SCOPED_TRACE(testing::PrintToString(format));
-        const CDIBPtr clean = NoisyStep(format, 0.0), noisy = NoisyStep(format, 0.01);
+        const CDIBPtr clean = NoisyStep(format, 0.0), noisy = NoisyStep(format, noise);
         const CDIBPtr result = Denoise(noisy, Amounts(0.9f));
-        EXPECT_GT(Psnr(result, clean), Psnr(noisy, clean) + 3.0);
+        EXPECT_GT(Psnr(result, clean), Psnr(noisy, clean) + leastGain);
         EXPECT_GT(StepHeight(result), 0.9);
         const CDIBPtr flat = FlatImage(37, 21, format, {0.6, 0.4, 0.3, 1.0});
         EXPECT_LE(MaxDifference(Denoise(flat, Amounts(1.0f)), flat), 3);

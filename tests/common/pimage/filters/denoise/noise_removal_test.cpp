@@ -112,13 +112,23 @@ TEST(HybridNoiseRemoval, TakesTheFirstStageThatAccepts) {
 
 TEST(NoiseRemoval, RaisesPsnrAndKeepsAnEdge) {
     const auto gentle = [](auto& params, SIZE) { params.m_lumaAmount = 0.2; };
-    for (const FilterCase& filter : {Hybrid(9), Case<CPyramidNoiseRemoval>("Pyramid", gentle)}) {
+    const auto fineChromaToo = [&](auto& params, SIZE size) {
+        gentle(params, size);
+        params.m_chromaLevels[0] = params.m_lumaLevels[0];
+    };
+    const struct {
+        FilterCase filter;
+        double grayGain, colorGain;
+    } cases[] = {{Hybrid(9), 2.5, 2.5},
+                 {Case<CPyramidNoiseRemoval>("Pyramid", gentle), 8.0, 1.0},
+                 {Case<CPyramidNoiseRemoval>("FineChroma", fineChromaToo), 8.0, 8.0}};
+    for (const auto& [filter, grayGain, colorGain] : cases) {
         for (const auto format : {PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::BGR24, PixelFormat::RGBA64}) {
             SCOPED_TRACE(filter.name + testing::PrintToString(format));
             const CDIBPtr clean = NoisyStep(format, 0.0), noisy = NoisyStep(format, 0.03);
             const CDIBPtr result = filter.makeFilter()->Apply(noisy, *filter.makeParams({}));
-            EXPECT_GT(Psnr(result, clean), Psnr(noisy, clean) + 1.0);
-            EXPECT_GT(StepHeight(result), 0.85);
+            EXPECT_GT(Psnr(result, clean), Psnr(noisy, clean) + (IsGrayFormat(format) ? grayGain : colorGain));
+            EXPECT_GT(StepHeight(result), 0.9);
         }
     }
 }
