@@ -30,8 +30,9 @@ public:
           m_fastPower(job.params.TuningBrushes.IsActive() && job.params.TuningBrushes.FastPower),
           m_clipLevel(platform::Saturate(kMax16 * (std::exp2(job.exposure.Exposure) * camera.baseline))),
           m_inverseRatio(1 / HighlightRatio(job.exposure.HighlightRecovery)) {
-        if (IsHighlightRecoveryActive(job.params))
+        if (IsHighlightRecoveryActive(job.params)) {
             m_highlights = &tables.HighlightTable(job.exposure.HighlightRecovery);
+        }
         if (m_fills.Count() > 0) {
             m_fillLight = &tables.SelectiveFillLightTable();
         } else if (IsNonZero(job.exposure.FillLight)) {

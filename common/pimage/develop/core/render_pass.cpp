@@ -145,8 +145,9 @@ public:
         const bool completed = ParallelBands(RectHeight(area), progress.Part(0, passShare),
                                              [&](int begin, int end) { RenderBand(area.top + begin, area.top + end); });
         CDIBPtr result = completed ? std::move(m_output) : CDIBPtr();
-        if (result && m_job.HasTuningStage())
+        if (result && m_job.HasTuningStage()) {
             result = Tune(result, m_job.size, m_job.rect, progress.Part(passShare, 1));
+        }
         if (m_job.statistics) StoreStatistics(statistics);
         return result && m_job.params.m_dest ? CopyToDestination(*result) : result;
     }
@@ -233,7 +234,7 @@ private:
         CDevelopTuningPartIIIParams tuning = FillTuningPartIIIParams(m_job);
         tuning.SetProgress(progress);
         tuning.m_allowInPlace = true;
-        tuning.ShowClipping = m_plan.showClipping;
+        tuning.ShowClipping = m_job.context.ShowClipping && !m_job.grey;
         tuning.ClipLow = m_plan.clipMargin;
         tuning.ClipHigh = (image->Is16BitPerSample() ? kMax16 : kMax8) - m_plan.clipMargin;
         tuning.ShowMask = ShowsMask(m_job);
@@ -249,15 +250,19 @@ private:
     // The sampled pixels, with the stages that follow the pass.
     CDIBPtr FinishedReducedCopy() const {
         CDIBPtr image = m_reduced;
-        if (m_job.HasTuningStage()) image = Tune(image, image->GetSize(), image->GetRect(), {});
-        if (!image || !ConvertTo8BitPerSample(image)) return {};
+        if (m_job.HasTuningStage()) {
+            image = Tune(image, image->GetSize(), image->GetRect(), {});
+            if (!image || !ConvertTo8BitPerSample(image)) return {};
+        }
         return m_effects(image, m_job.params, m_job.size);
     }
 
     void StoreStatistics(RenderStatistics& statistics) const {
         if (m_plan.fillsRenderHistogram) m_tallies.render.StoreIn(statistics.render);
         if (m_reduced) {
-            statistics.final.ComputeFromDIB(FinishedReducedCopy());
+            // If the copy cannot be finished, a RAW image keeps its last histogram and any other has none.
+            const CDIBPtr finished = FinishedReducedCopy();
+            if (finished || !m_job.context.isRaw) statistics.final.ComputeFromDIB(finished);
         } else {
             (m_plan.finalHistogramDiffers ? m_tallies.final : m_tallies.render).StoreIn(statistics.final);
         }

@@ -20,7 +20,7 @@ struct RenderPlan {
     PixelStages stages;  // The first reads the source. One is CountRenderHistogramStage, if there is to be one.
     bool fillsRenderHistogram = true;
     bool finalHistogramDiffers = true;  // If not, it is a copy of the render histogram.
-    bool showClipping = false;
+    bool showClipping = false;          // In the pass. The tuning stage shows it for all but grey images.
     int clipMargin = 0;                 // How near to black or white a sample is shown as clipped.
     OutputConversion tuningConversion;  // Left to the tuning stage.
 };

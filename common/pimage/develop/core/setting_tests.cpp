@@ -51,12 +51,15 @@ bool NeedsSharpening(const DevelopSettings& settings, const CDevelopRenderContex
                                                 settings.Sharpening.Amount != 0 || context.forceSharpening);
 }
 
-bool NeedsColorProcessing(const DevelopSettings& settings) {
+bool IsMonochrome(const DevelopSettings& settings) {
     constexpr int kBlackAndWhiteTreatment = 1;
+    return settings.Exposure.Active && settings.Exposure.Treatment == kBlackAndWhiteTreatment;
+}
+
+bool NeedsColorProcessing(const DevelopSettings& settings) {
     const CDevelopExposureParams& exposure = settings.Exposure;
     const CDevelopAdvancedHSLParams& hsl = settings.AdvancedHSL;
-    return (exposure.Active &&
-            (exposure.Treatment == kBlackAndWhiteTreatment || exposure.Vibrance != 0 || exposure.Saturation != 0)) ||
+    return IsMonochrome(settings) || IsVibranceActive(settings) || (exposure.Active && exposure.Saturation != 0) ||
            (hsl.Active && AnyNonZero(hsl.SaturationCurve, hsl.BrightnessCurve, hsl.HueCurve, hsl.SaturationSliders,
                                      hsl.BrightnessSliders, hsl.HueSliders, hsl.ContrastSliders));
 }

@@ -16,6 +16,7 @@ bool NeedsNoiseReduction(const DevelopSettings& settings, const CDevelopRenderCo
 bool NeedsSharpening(const DevelopSettings& settings, const CDevelopRenderContext& context);
 bool NeedsColorProcessing(const DevelopSettings& settings);
 bool IsToneCurveActive(const DevelopSettings& settings);
+bool IsMonochrome(const DevelopSettings& settings);  // The black-and-white treatment.
 bool IsVibranceActive(const DevelopSettings& settings);
 bool IsClarityActive(const DevelopSettings& settings);
 bool IsHighlightRecoveryActive(const DevelopSettings& settings);

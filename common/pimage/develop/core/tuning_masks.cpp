@@ -2,13 +2,10 @@
 
 #include <algorithm>
 
+#include "common/pimage/develop/core/setting_tests.h"
 #include "common/pimage/image/dib.h"
 
 namespace ovk {
-
-bool IsMonochrome(const DevelopSettings& settings) {
-    return settings.Exposure.Active && settings.Exposure.Treatment == 1;
-}
 
 TuningMasks::TuningMasks(const DevelopSettings& settings)
     : m_settings(settings),

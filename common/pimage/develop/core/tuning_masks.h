@@ -13,9 +13,6 @@ namespace ovk {
 inline constexpr int kTuningGroups = 3;
 inline constexpr int kMaxTuningMasks = kTuningGroups * CSelectiveAdjustmentGroup::kSize;
 
-// The black-and-white treatment.
-bool IsMonochrome(const DevelopSettings& settings);
-
 // Which local adjustments of the three Tuning groups take part in a render. The settings must outlive it.
 class TuningMasks {
 public:

@@ -1,3 +1,5 @@
+#include <numbers>
+
 #include "tests/common/pimage/develop/core/render_rig.h"
 
 namespace ovk::test {
@@ -57,6 +59,20 @@ TEST_F(RawCore, ContrastIsTheSameWithAndWithoutAMask) {
     params.Exposure.Contrast = 10;
     Under(params.TuningBrushes, FlatImage(1, 1, PixelFormat::Gray8, {1})).Contrast = 40;
     ExpectColor(Shoot({0.8, 0.7, 0.6}), global, 2);
+}
+
+TEST_F(RawCore, ContrastBendsTheWorkingSpaceTowardASine) {
+    const double tone = std::pow(0.1, 1 / 1.8);
+    On(params.Exposure).Contrast = 50;
+    ExpectGrey(Shoot({kGrey, kGrey, kGrey}), std::pow((1 - std::cos(tone * std::numbers::pi)) / 2, 1.8));
+}
+
+TEST_F(RawCore, HighlightRecoveryMixesInARepeatedLogarithm) {
+    On(params.Exposure).Exposure = 4;
+    params.Exposure.HighlightRecovery = 1;
+    double folded = 1.6;
+    for (int fold = 0; fold < 10; ++fold) folded = std::log1p(folded);
+    ExpectGrey(Shoot({kGrey, kGrey, kGrey}), 0.3 * 1.6 + 0.7 * folded);
 }
 
 TEST_F(RawCore, ABlownHighlightStaysNeutral) {
@@ -143,6 +159,30 @@ TEST_F(RawCore, CountsInTheWorkingSpaceAndInTheOutputProfile) {
         EXPECT_EQ(core.Statistics().render.GetSlot().counts[kHistogramGreen][71], 6u);
         EXPECT_EQ(core.Statistics().final.GetSlot().counts[kHistogramGreen][89], 6u);
     }
+}
+
+TEST_F(RawCore, TheEffectsAreCountedAtFullDepthAndTheirFailureKeepsTheHistogram) {
+    context.statistics = true;
+    On(params.Exposure).Dehaze = 50;
+    // Succeeds only for the deep copy, which the tuning stage narrows.
+    CRenderCore picky(context, [](const CDIBPtr& image, const CDevelopParams&, SIZE) {
+        return image->Is16BitPerSample() ? image : CDIBPtr();
+    });
+    const CDIBPtr source = Photograph(FlatImage(3, 2, PixelFormat::RGBA64, {1, 1, 1}));
+    for (const double clarity : {0.0, 0.5}) {
+        params.Exposure.ClarityStrength = clarity;
+        ASSERT_TRUE(picky.RenderRAW(source, params, {.rect = source->GetRect(), .statistics = true}));
+        EXPECT_DOUBLE_EQ(picky.Statistics().clipped.white, 1.0);
+    }
+}
+
+TEST_F(RawCore, OnlyTheTuningStageShowsTheClippingOfAMonochromeSensor) {
+    context.rawSettings.colorChannels = 1;
+    context.ShowClipping = true;
+    const CDIBPtr blown = FlatImage(1, 1, PixelFormat::RGBA64, {1, 1, 1});
+    ExpectColor(Develop(blown), {255, 255, 255});
+    On(params.Exposure).ClarityStrength = 0.5;
+    ExpectColor(Develop(blown), {255, 0, 0});
 }
 
 }  // namespace

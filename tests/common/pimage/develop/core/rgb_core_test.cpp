@@ -57,6 +57,50 @@ TEST(RgbCore, ToneStagesFollowTheirFormulas) {
     }
 }
 
+TEST(RenderCore, DarkeningStretchesDownFromWhiteByThePixelsOwnLevel) {
+    const CDIBPtr scene = FlatImage(4, 1, PixelFormat::RGBA64, {0.6, 0.6, 0.6});
+    for (const auto& [raw, responseCurves] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        RenderRig rig(raw);
+        // The profile whose encoding is the working space's.
+        On(rig.params.ColorProfile).ProfileName = L"ProPhoto.icm";
+        const CDIBPtr source = rig.SourceOf(scene);
+        const int plain = PixelAt(rig.Render(source), 0, 0)[1];
+
+        CDevelopLightingParams& lighting = LightingIn(rig.params, CDevelopLightingParams::kModeAdvanced);
+        lighting.UseStoredCurves = 1;
+        lighting.LegacyResponseCurves = responseCurves;
+        lighting.BrighteningCurve.fill(1.0);
+        lighting.DarkeningCurve.fill(1.0);
+        lighting.DarkeningCurve.back() = 1.5;
+        const CDIBPtr lit = rig.core.RenderRGB(source, rig.params,
+                                               {.rect = source->GetRect(),
+                                                .darkeningLevels = LeftHalfMask(4, 1),
+                                                .brighteningLevels = CreateDIB(4, 1, PixelFormat::Gray8)});
+        ASSERT_TRUE(lit);
+        EXPECT_NEAR(PixelAt(lit, 0, 0)[1], 65535 - 1.5 * (65535 - plain), 4) << raw << responseCurves;
+        EXPECT_NEAR(PixelAt(lit, 3, 0)[1], plain, 4) << raw << responseCurves;
+    }
+}
+
+TEST(RgbCore, TintsTakeTheirShareOfTheColour) {
+    const CDIBPtr grey = FlatImage(1, 1, PixelFormat::BGR24, {0.2, 0.2, 0.2});
+    // Pure red of this lightness is (102, 0, 0).
+    RenderRig overlay;
+    SelectiveAdjustment& tint = Under(overlay.params.TuningBrushes, FlatImage(1, 1, PixelFormat::Gray8, {1}));
+    tint.OverlayHue = 0;
+    tint.OverlaySaturation = 1;
+    EXPECT_EQ(PixelAt(overlay.Render(grey), 0, 0), (Rgba{71, 30, 30, 255}));
+
+    // Below the balance point only the shadows' colour counts.
+    RenderRig split;
+    CDevelopSplitToneParams& tones = On(split.params.SplitTone);
+    tones.ShadowsHue = 0;
+    tones.HighlightsHue = 240;
+    tones.ShadowsSaturation = tones.HighlightsSaturation = 100;
+    tones.Balance = -1;
+    EXPECT_EQ(PixelAt(split.Render(grey), 0, 0), (Rgba{89, 13, 13, 255}));
+}
+
 TEST(ToneTables, HighlightRecoveryLowersAllButBlackAndWhite) {
     EXPECT_EQ(ExposureValue(0, 1, 1), 0);
     EXPECT_NEAR(ExposureValue(1, 1, 1), 1, 1e-12);
