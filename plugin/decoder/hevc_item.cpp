@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 
 #include "isobmff/hevc_configuration.h"
 #include "platform/byte_reader.h"
 #include "plugin/decoder/canvas.h"
+#include "plugin/decoder/hevc_planes.h"
 #include "plugin/decoder/hevc_survey.h"
 
 namespace ovk::heic {
@@ -38,9 +40,10 @@ struct DecoderDeleter {
 };
 using Decoder = std::unique_ptr<de265_decoder_context, DecoderDeleter>;
 
-Decoder StartDecoder() {
+Decoder StartDecoder(HevcPlanes& memory) {
     Decoder decoder(de265_new_decoder());
     Require(decoder != nullptr, "de265 decoder init failed");
+    memory.Serve(decoder.get());
     Require(de265_start_worker_threads(decoder.get(), kHevcWorkerThreads) == DE265_OK,
             "de265 init worker threads failed");
     return decoder;
@@ -52,17 +55,21 @@ void RequireHarmless(de265_error status) {
 }
 
 // The picture lives as long as the decoder.
-const de265_image* DecodeFirstPicture(de265_decoder_context* decoder, std::span<const BYTE> stream) {
+const de265_image* DecodePicture(de265_decoder_context* decoder, const HevcPlanes& memory,
+                                 std::span<const BYTE> stream) {
     Require(std::in_range<int>(stream.size()) &&
                 de265_push_data(decoder, stream.data(), static_cast<int>(stream.size()), 0, nullptr) == DE265_OK,
             "de265 push data error");
     RequireHarmless(de265_flush_data(decoder));
     const de265_image* picture = nullptr;
     for (int more = 1; more && !picture; picture = de265_get_next_picture(decoder)) {
-        RequireHarmless(de265_decode(decoder, &more));
+        const de265_error status = de265_decode(decoder, &more);
+        if (memory.RanOutOfMemory()) throw std::bad_alloc();
+        RequireHarmless(status);
         while (const de265_error warning = de265_get_warning(decoder)) RequireHarmless(warning);
     }
     Require(picture != nullptr, "de265 null image");
+    Require(memory.IsComplete(picture), "de265 decoding error");
     return picture;
 }
 
@@ -74,30 +81,16 @@ ColorEncoding ChooseEncoding(const de265_image* picture, std::optional<ColorEnco
     return {streamMatrix, de265_get_image_full_range_flag(picture) != 0};
 }
 
-// The plane must hold a sample for each `columnStep` x `rowStep` pixels of an image of `size`.
-SamplePlane GetPlane(const de265_image* picture, int channel, SIZE size, int columnStep = 1, int rowStep = 1) {
-    int stride = 0;
-    const BYTE* samples = de265_get_image_plane(picture, channel, &stride);
-    const int bits = de265_get_bits_per_pixel(picture, channel);
-    const int width = de265_get_image_width(picture, channel);
-    Require(samples && stride >= width * (bits > 8 ? 2 : 1) && width * columnStep >= size.cx &&
-                de265_get_image_height(picture, channel) * rowStep >= size.cy,
-            "Invalid YCbCr data");
-    Require(bits >= 8 && bits <= 16, "Converter error!");
-    return {samples, stride, bits};
-}
-
-PlanarPicture DescribePicture(const de265_image* picture, SIZE size, std::optional<ColorEncoding> encoding) {
+PlanarPicture DescribePicture(const de265_image* picture, const HevcPlanes& memory, SIZE size,
+                              std::optional<ColorEncoding> encoding) {
     const de265_chroma chroma = de265_get_chroma_format(picture);
     Require(chroma == de265_chroma_420 || chroma == de265_chroma_422 || chroma == de265_chroma_444,
             "Invalid chroma subsampling ratio");
-    const int columnStep = chroma == de265_chroma_444 ? 1 : 2;
-    const int rowStep = chroma == de265_chroma_420 ? 2 : 1;
-    const PlanarPicture planes{.luma = GetPlane(picture, 0, size),
-                               .cb = GetPlane(picture, 1, size, columnStep, rowStep),
-                               .cr = GetPlane(picture, 2, size, columnStep, rowStep),
-                               .halfWidthChroma = columnStep == 2,
-                               .halfHeightChroma = rowStep == 2,
+    const PlanarPicture planes{.luma = memory.GetPlane(picture, 0, size),
+                               .cb = memory.GetPlane(picture, 1, size),
+                               .cr = memory.GetPlane(picture, 2, size),
+                               .halfWidthChroma = chroma != de265_chroma_444,
+                               .halfHeightChroma = chroma == de265_chroma_420,
                                .encoding = ChooseEncoding(picture, encoding)};
     Require(planes.cb.stride == planes.cr.stride, "Chroma stride mismatch");
     return planes;
@@ -126,16 +119,17 @@ std::vector<BYTE> MakeHevcStream(const Item& item, std::span<const BYTE> data) {
 CDIBPtr DecodeHEVCItem(const Item& item, std::span<const BYTE> data, std::optional<ColorEncoding> encoding,
                        WorkBudget& budget) {
     const std::vector<BYTE> stream = MakeHevcStream(item, data);
-    const std::int64_t codedPixels = CountCodedPixels(stream);
-    Require(codedPixels <= kMaxPicturePixels, "Invalid image size");
-    budget.Spend(codedPixels + std::ssize(stream));
+    const FirstPicture first = FindFirstPicture(stream);
+    Require(first.pixels <= kMaxPicturePixels, "Invalid image size");
+    budget.Spend(first.pixels + std::ssize(stream));
 
     static std::mutex oneAtATime;
     const std::scoped_lock lock(oneAtATime);
-    const Decoder decoder = StartDecoder();
-    const de265_image* picture = DecodeFirstPicture(decoder.get(), stream);
+    HevcPlanes memory;
+    const Decoder decoder = StartDecoder(memory);
+    const de265_image* picture = DecodePicture(decoder.get(), memory, first.stream);
     const SIZE size = item.Trim({de265_get_image_width(picture, 0), de265_get_image_height(picture, 0)});
-    const PlanarPicture planes = DescribePicture(picture, size, encoding);
+    const PlanarPicture planes = DescribePicture(picture, memory, size, encoding);
     CDIBPtr image = CreateCanvas(size.cx, size.cy);
     ConvertPicture(planes, image);
     return image;

@@ -92,24 +92,24 @@ std::int64_t ReadPicturePixels(UnitBits& bits) {
 }  // namespace
 
 // Goes by the start codes, as the decoder does: one unit of a file may hide others.
-std::int64_t CountCodedPixels(std::span<const BYTE> stream) {
+FirstPicture FindFirstPicture(std::span<const BYTE> stream) {
     constexpr std::string_view kStartCode("\0\0\1", 3);
     const std::string_view text(reinterpret_cast<const char*>(stream.data()), stream.size());
-    std::int64_t largest = 0;
-    std::int64_t pictures = 0;
-    for (std::size_t start = text.find(kStartCode); start != text.npos;) {
+    std::int64_t pixels = 0;
+    int pictures = 0;
+    for (std::size_t start = text.find(kStartCode), next = 0; start != text.npos; start = next) {
         const std::size_t first = start + kStartCode.size();
-        start = text.find(kStartCode, first);
-        UnitBits bits(stream.subspan(first, std::min(start, stream.size()) - first));
+        next = text.find(kStartCode, first);
+        UnitBits bits(stream.subspan(first, std::min(next, stream.size()) - first));
         const unsigned type = bits.Read(7) & 0x3F;
         const bool isBaseLayer = bits.Read(6) == 0;
         bits.Read(3);  // nuh_temporal_id_plus1
         if (!isBaseLayer) continue;
-        if (type == kSequenceParameterSet) largest = std::max(largest, ReadPicturePixels(bits));
+        if (type == kSequenceParameterSet) pixels = std::max(pixels, ReadPicturePixels(bits));
         if (type < kFirstTypeWithoutSlice) pictures += bits.Read(1);  // first_slice_segment_in_pic_flag
+        if (pictures > 1) return {stream.first(start), pixels};
     }
-    // Parameter sets alone make the decoder build tables of a picture's size.
-    return platform::CheckedProduct<std::int64_t>(largest, std::max<std::int64_t>(pictures, 1)).value_or(kUnbounded);
+    return {stream, pixels};
 }
 
 }  // namespace ovk::heic

@@ -8,8 +8,13 @@
 
 namespace ovk::heic {
 
-// No fewer than the pixels of all the pictures in a stream with start codes, found without decoding any. Saturates,
-// also for a sequence parameter set whose size cannot be read.
-std::int64_t CountCodedPixels(std::span<const BYTE> stream);
+struct FirstPicture {
+    std::span<const BYTE> stream;  // All that comes before a second picture.
+    // The largest size that a sequence parameter set there states. Saturates, also for a size that cannot be read.
+    std::int64_t pixels = 0;
+};
+
+// Looks through a stream with start codes, and decodes nothing.
+FirstPicture FindFirstPicture(std::span<const BYTE> stream);
 
 }  // namespace ovk::heic

@@ -66,6 +66,24 @@ TEST_F(Failure, EachFaultOfAFileHasItsResultCode) {
     for (const auto& c : cases) EXPECT_EQ(Decode(c.file).result, c.result) << c.name;
 }
 
+TEST_F(Failure, APictureWithAMissingSliceIsRefused) {
+    for (const int bits : {8, 10}) {
+        const HeifItem whole = EncodeHevcItem(
+            1, {.width = 128, .height = 128, .bits = bits, .quantizer = 30, .slices = 3}, [](int x, int y) {
+                return std::array{x, y, 40};
+            });
+        EXPECT_EQ(Decode({.items = {whole}}).result, kSuccess);
+        int slices = 0;
+        for (std::size_t start = 0, end = 0; start < whole.data.size(); start = end, ++slices) {
+            end = start + 4 + (whole.data[start + 2] << 8 | whole.data[start + 3]);
+            HeifItem item = whole;
+            item.data.erase(item.data.begin() + start, item.data.begin() + end);
+            EXPECT_EQ(Decode({.items = {item}}).result, kInvalidFile) << bits << " bits, slice " << slices;
+        }
+        EXPECT_EQ(slices, 3);
+    }
+}
+
 TEST_F(Failure, NestedCanvasesDoNotMultiplyTheSizeLimit) {
     int canvases = 0;
     // The pages of a fresh canvas are never touched.

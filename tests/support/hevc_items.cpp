@@ -26,7 +26,9 @@ void Configure(const x265_api& api, x265_param& param, const HevcFormat& format)
     param.totalFrames = 1;
     param.maxCUSize = param.maxTUSize = 16;
     param.frameNumThreads = 1;
-    param.numaPools = "none";
+    // Slices need wavefronts, and those a pool.
+    param.numaPools = format.slices > 1 ? "1" : "none";
+    param.maxSlices = format.slices;
     param.bAnnexB = false;
     param.bRepeatHeaders = false;
     param.bEmitInfoSEI = false;

@@ -22,6 +22,7 @@ struct HevcFormat {
     int matrix = kUnspecified;
     bool fullRange = false;
     int quantizer = 0;  // 0 is lossless.
+    int slices = 1;
 };
 
 // Y, Cb and Cr at a position from the top left. Halved chroma is taken from the even positions.

@@ -21,19 +21,22 @@ const Bytes kTwoProfiles = Concat({{0x42, 0x01, 0x03}, Bytes(12, 0xFF), {0xC0, 0
 const Bytes kFullHd{0xA0, 0x03, 0xC0, 0x80, 0x10, 0xE5};
 const Bytes k32768Square{0xA0, 0, 0x10, 0, 0x20, 0, 0x20, 0, 0x40};
 
-TEST(CodedSize, IsTheLargestPictureTimesTheNumberOfPictures) {
+TEST(CodedSize, IsTheLargestStatedBeforeASecondPicture) {
     constexpr std::int64_t kPixels = 1920 * 1080;
     const Bytes fullHd = Concat({kStartCode, kProfile, kFullHd});
     const std::pair<Bytes, std::int64_t> cases[] = {
         {kFirstSlice, 0},
         {fullHd, kPixels},
         {Concat({kStartCode, kTwoProfiles, kFullHd}), kPixels},
-        {Concat({fullHd, kFirstSlice, kLaterSlice, kFirstSlice, kFirstSlice}), 3 * kPixels},
+        {Concat({fullHd, kFirstSlice, kFirstSlice, kStartCode, kProfile, k32768Square}), kPixels},
         {Concat({kStartCode, kProfile, k32768Square, fullHd, kFirstSlice}), 1 << 30},
         {Concat({kStartCode, kProfile}), INT64_MAX},
         {Concat({fullHd, kStartCode, {0x42, 0x09, 0xFF}, kStartCode}), kPixels},  // Another layer's set.
     };
-    for (const auto& [stream, pixels] : cases) EXPECT_EQ(CountCodedPixels(stream), pixels);
+    for (const auto& [stream, pixels] : cases) EXPECT_EQ(FindFirstPicture(stream).pixels, pixels);
+
+    const Bytes picture = Concat({fullHd, kFirstSlice, kLaterSlice});
+    EXPECT_EQ(FindFirstPicture(Concat({picture, kFirstSlice})).stream.size(), picture.size());
 }
 
 TEST(CodedSize, CountsHoweverLittleTheItemKeeps) {
