@@ -173,7 +173,9 @@ CDIBPtr CPlugInDecodeSession::Develop(CDIBPtr dib) {
     if (dib && m_block.isRAW && !options.keepRAWInfo && !m_raw.settingsText.empty()) {
         const RAWRenderSettings& settings = m_raw.settings;
         const double scale = std::ldexp(1.0, -std::max(settings.halfSizeLevel, 0));
-        const RawSource raw{settings, m_raw.asShotMultipliers, m_raw.settingsText};
+        RawSource raw{settings, m_raw.asShotMultipliers, m_raw.settingsText};
+        // The develop takes the rows for bottom-up, which reverses the sense of a turn.
+        if (dib->IsTopDown()) raw.settings.rotation = -(settings.rotation % 360);
         dib = ApplyDevelopProcessing(dib, {.raw = &raw,
                                            .scale = scale,
                                            .progress = {options.progress, options.progressContext},

@@ -60,7 +60,7 @@ CDIBPtr ApplyDevelopProcessing(const CDIBPtr& source, const DevelopRequest& requ
     params.SetProgress(request.progress);
     params.m_allowInPlace = true;
 
-    const auto processor = std::make_unique<CDevelopProcessor>();
+    const auto processor = NewDevelopProcessor();
     processor->SetRenderContext(MakeContext(request.raw, request.scale, request.eightBit));
     CDIBPtr result = processor->Run(source, params);
     if (!result) Trace(L"ApplyDevelopProcessing: Failed!\n");

@@ -68,6 +68,10 @@ CDevelopProcessor::CDevelopProcessor()
                     .supportsAlpha = true}),
       m_cloneHealCache(std::make_shared<CCloneHealCacheMgr>()) {}
 
+std::unique_ptr<CDevelopProcessor> NewDevelopProcessor() {
+    return std::make_unique<CDevelopProcessor>();
+}
+
 void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     using enum RenderMode;
     const RenderMode mode = context.renderMode;

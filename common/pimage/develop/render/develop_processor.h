@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include "common/pimage/develop/core/render_core.h"
@@ -96,5 +97,7 @@ private:
     CDIBPtr m_edgeMap;
     CRefPtr<CCloneHealCacheMgr> m_cloneHealCache;
 };
+
+std::unique_ptr<CDevelopProcessor> NewDevelopProcessor();
 
 }  // namespace ovk

@@ -16,7 +16,7 @@ CDIBPtr DemosaicRAW(const CDIBPtr& source, const RECT& rect, const CDevelopRende
 bool NeedsLensWarp(const CDIB& image, const CDevelopRenderContext& context);
 CDIBPtr ApplyLensWarp(const CDIBPtr& image, const CDevelopRenderContext& context, Progress progress,
                       const std::optional<ImagePart>& part = std::nullopt);
-// The part of the image that the warp reads for `rect`.
+// The part of the image that the warp reads to make `part`.
 RECT CalcLensWarpSourceRect(const ImagePart& part, const CDevelopRenderContext& context);
 
 // A soft 8-bit map of where the image has edges, and so may have colour fringes.

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "common/pimage/develop/render/develop_entry.h"
 #include "tests/common/pimage/plugins/fake_plugin.h"
 #include "tests/support/test_recipes.h"
 
@@ -250,18 +251,27 @@ TEST_F(ImageLoaderTest, AMetafileIsPlayedOnTheWindowColourInEitherRowOrder) {
     EXPECT_FALSE(NewImage().DecodePage({}));
 }
 
-TEST_F(ImageLoaderTest, DevelopsARAWMosaicOfKnownPatches) {
+// Its pages come with the RAW information of `m_camera`.
+class RAWLoaderTest : public ImageLoaderTest {
+protected:
+    RAWLoaderTest() {
+        platform::StoreText(m_fake.info.name, "A raw plug-in");
+        m_resultFlags = IDPDecodeResult::kHasRAWInfo;
+        m_raw = {.flags = 0xFF,
+                 .settingsText = u"<curves/>",
+                 .asShotMultipliers = {1, 1, 1, 1},
+                 .sampleLayout = m_camera,
+                 .renderParams = &m_camera.renderParams};
+    }
+    ~RAWLoaderTest() override { DevelopSourceHook = nullptr; }
+
+    RAWRenderSettings m_camera = SRGBCamera();
+};
+
+TEST_F(RAWLoaderTest, DevelopsAMosaicOfKnownPatches) {
     const UnitColor patches[] = {{0.5, 0.5, 0.5, 1}, {0.7, 0.4, 0.3, 1}, {0.2, 0.5, 0.3, 1}, {0.3, 0.35, 0.7, 1}};
     const CDIBPtr chart = PaintImage(160, 40, PixelFormat::RGBA64, [&](int x, int) { return patches[x / 40]; });
-    RAWRenderSettings camera = SRGBCamera();
-    platform::StoreText(m_fake.info.name, "A raw plug-in");
-    m_resultFlags = 1;
-    m_raw = {.flags = 0xFF,
-             .settingsText = u"<curves/>",
-             .asShotMultipliers = {1, 1, 1, 1},
-             .sampleLayout = camera,
-             .rotation = 90,
-             .renderParams = &camera.renderParams};
+    m_raw.rotation = 90;
     m_claimedSize = {40, 160};
 
     const CDIBPtr page = Decode(RawMosaicOf(chart), {});
@@ -270,6 +280,55 @@ TEST_F(ImageLoaderTest, DevelopsARAWMosaicOfKnownPatches) {
     for (int patch = 0; patch < 4; ++patch) {
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(PixelAt(page, 20, 40 * patch + 20)[c], patches[patch][c] * 255, 2) << patch;
+    }
+}
+
+TEST_F(RAWLoaderTest, MarksAPageThatItTurnedOnItsSide) {
+    const CDIBPtr mosaic = RawMosaicOf(SceneImage(32, 32, PixelFormat::RGBA64));
+    for (const int rotation : {0, 90, 180, 270}) {
+        m_raw.rotation = rotation;
+        for (const bool undeveloped : {false, true}) {
+            ASSERT_TRUE(Decode(mosaic, {.keepRAWInfo = undeveloped}));
+            EXPECT_EQ((m_image->GetPage(0)->flags & IImage::Page::kTurned) != 0, rotation % 180 != 0 && !undeveloped)
+                << rotation;
+        }
+    }
+}
+
+TEST_F(RAWLoaderTest, TurnsATopDownPageTheSameWay) {
+    const CDIBPtr brightLeft = RawMosaicOf(PaintImage(32, 32, PixelFormat::RGBA64, [](int x, int) {
+        return x < 16 ? UnitColor{1, 1, 1, 1} : UnitColor{};
+    }));
+    BITMAPINFO info = *brightLeft->GetBitmapInfo();
+    info.bmiHeader.biHeight = -32;
+    m_raw.rotation = 90;
+
+    const CDIBPtr page = Decode(CDIBPtr(std::make_unique<CDIB>(info, brightLeft)), {});
+    ASSERT_TRUE(page);
+    const int topRow = page->IsTopDown() ? 0 : 31;
+    EXPECT_GT(page->GetRow(topRow)[0], 250);
+    EXPECT_LT(page->GetRow(31 - topRow)[0], 5);
+}
+
+TEST_F(RAWLoaderTest, TheHalfSizeLevelScalesTheRadii) {
+    static constexpr auto kSharpen = [](CDevelopParams& params, SIZE size, CDIBPtr) {
+        ControlNamed("Sharpening").apply(params, size);
+        params.Sharpening.Radius = 8;
+    };
+    DevelopSourceHook = kSharpen;
+    const CDIBPtr mosaic = RawMosaicOf(SceneImage(48, 32, PixelFormat::RGBA64));
+    CDevelopParams params(true);
+    kSharpen(params, {}, {});
+    CDevelopRenderContext context = RawContext();
+    context.eightBitOutput = true;
+    const CDIBPtr fullSize = Develop(mosaic, params, context);
+
+    for (const auto& [level, scale] : {std::pair{-1, 1.0}, {0, 1.0}, {1, 0.5}, {2, 0.25}}) {
+        m_raw.sampleLayout.halfSizeLevel = level;
+        context.renderScale = scale;
+        const CDIBPtr page = Decode(mosaic, {});
+        EXPECT_TRUE(SameImage(page, Develop(mosaic, params, context))) << level;
+        EXPECT_EQ(MaxDifference(page, fullSize) > 0, level > 0);
     }
 }
 

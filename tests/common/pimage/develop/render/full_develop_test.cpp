@@ -180,6 +180,10 @@ TEST(GeometryStage, APartEqualsThatWindowOfTheWhole) {
     }
 }
 
+TEST(GeometryPlan, ScalesEachSideByItsOwnFactor) {
+    EXPECT_EQ(ScaleRectSize({0.5f, 0.25f}, {10, 20, 15, 29}), (SIZE{3, 2}));
+}
+
 constexpr std::wstring_view kLocalExposure =
     LR"(<command><parameters>
     <int id="TuningGradients.Active">1</int><int id="TuningGradients.[2].Enabled">1</int>
