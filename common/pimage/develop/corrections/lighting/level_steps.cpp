@@ -157,36 +157,36 @@ std::optional<RangeWeights> ReadRangeWeights(LevelsWeightMode mode) {
     }
 }
 
-// The weighted mean of one row, taken over one shifted box row after another.
-class WeightedRow {
+// The weighted mean of each pixel of a row and its neighbours.
+class WeightedMean {
 public:
-    WeightedRow(const RangeWeights& weights, int width) : m_weights(weights), m_totals(width) {}
-
-    void Begin(std::span<const BYTE> input) {
-        m_input = input;
-        std::ranges::transform(input, m_totals.begin(), [&](BYTE value) { return m_weights.centre * Both(value); });
+    explicit WeightedMean(const RangeWeights& weights) : m_centre(std::int64_t{weights.centre} << 32) {
+        for (int difference = -kReach; difference <= kReach; ++difference) {
+            m_terms[difference + kReach] = weights.byDifference[difference + kReach] * ((std::int64_t{1} << 32) + difference);
+        }
     }
 
-    void Add(std::span<const BYTE> neighbours) {
-        const unsigned* weightOf = m_weights.byDifference.data() + RangeWeights::kLargestDifference;
-        for (std::size_t x = 0; x < neighbours.size(); ++x)
-            m_totals[x] += weightOf[neighbours[x] - m_input[x]] * Both(neighbours[x]);
-    }
+    // `neighbours` holds one row like `input` for each neighbour.
+    void Apply(std::span<const BYTE> input, std::span<const BYTE> neighbours, std::span<BYTE> output) const {
+        const std::size_t width = input.size();
+        for (std::size_t x = 0; x < width; ++x) {
+            const BYTE value = input[x];
+            const std::int64_t* terms = m_terms.data() + kReach - value;
+            std::int64_t total = m_centre;
+            for (std::size_t at = x; at < neighbours.size(); at += width) total += terms[neighbours[at]];
 
-    void Finish(std::span<BYTE> output) const {
-        std::ranges::transform(m_totals, m_input, output.begin(), [](std::uint64_t totals, BYTE value) {
-            const auto weight = static_cast<std::uint32_t>(totals >> 32);
-            return weight == 0 ? value : static_cast<BYTE>((static_cast<std::uint32_t>(totals) + weight / 2) / weight);
-        });
+            const auto differences = static_cast<std::int32_t>(total);
+            const auto weight = static_cast<std::uint32_t>((total - differences) >> 32);
+            output[x] = weight == 0 ? value : static_cast<BYTE>((weight * value + differences + weight / 2) / weight);
+        }
     }
 
 private:
-    // One multiplication serves two sums: of the weights in the upper half, of the weighted values in the lower.
-    static std::uint64_t Both(BYTE value) { return (std::uint64_t{1} << 32) + value; }
+    static constexpr int kReach = RangeWeights::kLargestDifference;
 
-    const RangeWeights& m_weights;
-    std::span<const BYTE> m_input;
-    std::vector<std::uint64_t> m_totals;
+    // One addition serves two sums: of the weights in the upper half, of the weighted differences in the lower.
+    std::int64_t m_centre;
+    std::array<std::int64_t, 2 * kReach + 1> m_terms{};
 };
 
 }  // namespace
@@ -222,21 +222,22 @@ CDIBPtr LevelsWeightedStep(const CDIB& input, int radius, LevelsWeightMode mode,
     const int boxHalfWidth = radius / kBoxDivisor.Read();
     const int reach = radius - boxHalfWidth;
     const int step = std::max((2 * reach + 1) / kSamplingDivisor.Read(), 1);
-    return RunStep(input, boxHalfWidth, progress,
-                   [&](ConstPlane values, ConstPlane box, Plane output, int begin, int end) {
-                       WeightedRow mean(*weights, values.Width());
-                       std::vector<BYTE> neighbours(values.Width());
-                       for (int y = begin; y < end; ++y) {
-                           mean.Begin(values[y]);
-                           for (int dy = -reach; dy <= reach; dy += step) {
-                               for (int dx = -reach; dx <= reach; dx += step) {
-                                   ShiftedRow(box, y, dx, dy, neighbours);
-                                   mean.Add(neighbours);
-                               }
-                           }
-                           mean.Finish(output[y]);
-                       }
-                   });
+    std::vector<POINT> offsets;
+    for (int dy = -reach; dy <= reach; dy += step) {
+        for (int dx = -reach; dx <= reach; dx += step) offsets.push_back({dx, dy});
+    }
+    const WeightedMean mean(*weights);
+    const auto filterBand = [&](ConstPlane values, ConstPlane box, Plane output, int begin, int end) {
+        const std::size_t width = values.Width();
+        std::vector<BYTE> neighbours(offsets.size() * width);
+        for (int y = begin; y < end; ++y) {
+            for (std::size_t i = 0; i < offsets.size(); ++i) {
+                ShiftedRow(box, y, offsets[i].x, offsets[i].y, std::span(neighbours).subspan(i * width, width));
+            }
+            mean.Apply(values[y], neighbours, output[y]);
+        }
+    };
+    return RunStep(input, boxHalfWidth, progress, filterBand);
 }
 
 }  // namespace ovk
