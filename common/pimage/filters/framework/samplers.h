@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "common/pimage/image/rows.h"
 
@@ -59,13 +64,18 @@ PixelOf<Layout> PixelOfColor(COLORREF color, bool transparent = false) {
 // How a bicubic sample finds the pixel that its taps surround. The two differ only before the first column or row.
 enum class TapOrigin { Truncated, Floored };
 
-// The cubic convolution kernel with a = -1.
-inline float BicubicKernel(float distance) {
-    const float t = std::abs(distance);
-    const float square = t * t;
-    const float cube = square * t;
-    if (t < 1.0f) return 1.0f - 2.0f * square + cube;
-    return t < 2.0f ? 4.0f - 8.0f * t + 5.0f * square - cube : 0.0f;
+// Four values with arithmetic lane by lane.
+using Float4 = float __attribute__((vector_size(16)));
+
+// The cubic convolution kernel with a = -1, at one distance or at four.
+template <class Value>
+Value BicubicKernel(Value distance) {
+    const Value t = distance < 0.0f ? -distance : distance;
+    const Value square = t * t;
+    const Value cube = square * t;
+    const Value near = 1.0f - 2.0f * square + cube;
+    const Value far = 4.0f - 8.0f * t + 5.0f * square - cube;
+    return t < 1.0f ? near : t < 2.0f ? far : Value{};
 }
 
 namespace sampling {
@@ -118,7 +128,12 @@ struct CubicAxis {
     CubicAxis(double at, TapOrigin origin)
         : position(at > kLowest ? std::min(at, kHighest) : kLowest), base(static_cast<int>(position)) {
         if (origin == TapOrigin::Floored && position < base) --base;
-        for (int tap = 0; tap < kTaps; ++tap) Place(tap, base - 1 + tap);
+        Float4 distances;
+        for (int tap = 0; tap < kTaps; ++tap) {
+            index[tap] = base - 1 + tap;
+            distances[tap] = static_cast<float>(position - index[tap]);
+        }
+        weight = BicubicKernel(distances);
     }
 
     bool IsInside(int size) const { return base > 0 && base < size - kTaps; }
@@ -141,14 +156,30 @@ struct CubicAxis {
         }
         // A whole pixel beyond the edge, every weight vanishes.
         constexpr float kLeastSum = 1e-4f;
-        if (weight[0] + weight[1] + weight[2] + weight[3] < kLeastSum) weight = {0.0f, 1.0f, 0.0f, 0.0f};
+        if (weight[0] + weight[1] + weight[2] + weight[3] < kLeastSum) weight = Float4{0.0f, 1.0f, 0.0f, 0.0f};
     }
 
     double position;
     int base;
     std::array<int, kTaps> index;
-    std::array<float, kTaps> weight;
+    Float4 weight;
 };
+
+// The first `Count` lanes from memory; the others are 0.
+template <int Count, class Sample>
+Float4 LoadSamples(const Sample* samples) {
+#ifdef __SSE2__
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, samples, Count * sizeof(Sample));
+    __m128i lanes = _mm_set_epi64x(0, static_cast<std::int64_t>(bits));
+    if constexpr (sizeof(Sample) == 1) lanes = _mm_unpacklo_epi8(lanes, _mm_setzero_si128());
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(lanes, _mm_setzero_si128()));
+#else
+    Float4 lanes{};
+    for (int lane = 0; lane < Count; ++lane) lanes[lane] = samples[lane];
+    return lanes;
+#endif
+}
 
 // The 16 taps of a bicubic sample.
 template <class Layout>
@@ -182,15 +213,22 @@ public:
     // Writes `Count` channels from `first` on, each at its place in the pixel `out`.
     template <int Count>
     void Interpolate(int first, Sample* out) const {
-        std::array<float, Count> sums{};
+        Float4 sums{};
         const auto add = [&](const Sample* pixel, float weight) {
-            for (int channel = 0; channel < Count; ++channel) sums[channel] += pixel[first + channel] * weight;
+            if constexpr (Count == 1) {
+                sums[0] += pixel[first] * weight;
+            } else {
+                sums += LoadSamples<Count>(pixel + first) * weight;
+            }
         };
-        if (m_inside) {
+        if (m_inside && Count == 3) {
+            // Another pixel follows every tap, and four samples load faster than three.
+            VisitInside([&](const Sample* pixel, float weight) { sums += LoadSamples<4>(pixel + first) * weight; });
+        } else if (m_inside) {
             VisitInside(add);
         } else {
             const float total = VisitNearBorder(add);
-            for (float& sum : sums) sum /= total;
+            sums /= total;
         }
         for (int channel = 0; channel < Count; ++channel) out[first + channel] = Layout::Round(sums[channel]);
     }
@@ -287,10 +325,10 @@ bool BicubicSample(const ConstRows<Layout>& rows, SamplePosition at, typename La
 template <class Layout, TapOrigin Origin = TapOrigin::Truncated>
 void BicubicSamplePerChannel(const ConstRows<Layout>& rows, const ChannelPositions& at, typename Layout::Sample* out,
                              const PixelOf<Layout>* background = nullptr) {
-    for (int channel = 0; channel < Layout::kChannels; ++channel) {
-        sampling::CubicWindow<Layout>(rows, at.Of<Layout>(channel), background, Origin)
-            .template Interpolate<1>(channel, out);
-    }
+    using Window = sampling::CubicWindow<Layout>;
+    Window(rows, at.green, background, Origin).template Interpolate<Layout::kChannels>(0, out);
+    Window(rows, at.blue, background, Origin).template Interpolate<1>(Layout::kBlue, out);
+    Window(rows, at.red, background, Origin).template Interpolate<1>(Layout::kRed, out);
 }
 
 // The samplers by format, for code that is not a template over the layout.

@@ -162,7 +162,8 @@ class WeightedMean {
 public:
     explicit WeightedMean(const RangeWeights& weights) : m_centre(std::int64_t{weights.centre} << 32) {
         for (int difference = -kReach; difference <= kReach; ++difference) {
-            m_terms[difference + kReach] = weights.byDifference[difference + kReach] * ((std::int64_t{1} << 32) + difference);
+            m_terms[difference + kReach] =
+                weights.byDifference[difference + kReach] * ((std::int64_t{1} << 32) + difference);
         }
     }
 
