@@ -7,7 +7,16 @@
 
 #include "platform/text.h"
 
-#ifdef __SANITIZE_ADDRESS__
+// GCC and clang announce AddressSanitizer in different ways.
+#if defined(__SANITIZE_ADDRESS__)
+#define PALIMAR_CHECKS_LEAKS
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PALIMAR_CHECKS_LEAKS
+#endif
+#endif
+
+#ifdef PALIMAR_CHECKS_LEAKS
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -22,7 +31,7 @@ int g_retrievals = 0;
 const lfDatabase* LoadedDatabase() {
     if (!g_database) {
         g_database = std::make_unique<lfDatabase>();
-#ifdef __SANITIZE_ADDRESS__
+#ifdef PALIMAR_CHECKS_LEAKS
         // lensfun 0.3.3 leaks the name of its folder at each load.
         const __lsan::ScopedDisabler ignoreLeaks;
 #endif
