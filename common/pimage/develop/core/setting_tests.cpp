@@ -36,6 +36,10 @@ bool NeedsNoiseReduction(const DevelopSettings& settings, const CDevelopRenderCo
     return noise.Active && AnyNonZero(std::array{noise.Luma, noise.Color}, context.forceNoise);
 }
 
+bool IsCloneHealActive(const DevelopSettings& settings) {
+    return settings.CloneHeal.Active && !settings.CloneHeal.Strokes.empty();
+}
+
 bool HasDetailAdjustment(const DevelopSettings& settings, AdjustmentSelector selector) {
     return settings.DetailBrushes.HasAdjustment(selector) || settings.DetailGradients.HasAdjustment(selector) ||
            settings.DetailRadialGradients.HasAdjustment(selector);

@@ -24,6 +24,7 @@ bool IsSoftFocusActive(const DevelopSettings& settings);
 bool IsCrossProcessActive(const DevelopSettings& settings);
 bool IsPostCropVignetteActive(const DevelopSettings& settings);
 bool IsSplitToneActive(const DevelopSettings& settings);
+bool IsCloneHealActive(const DevelopSettings& settings);
 
 // Whether any of the three Detail groups has such an adjustment.
 bool HasDetailAdjustment(const DevelopSettings& settings, AdjustmentSelector selector);

@@ -33,6 +33,17 @@ bool SameGroups(const DevelopSettings::FamilyGroups& a, const DevelopSettings::F
                               });
 }
 
+// The switches of a context that show in every kept preview.
+auto ToneInputs(const CDevelopRenderContext& context) {
+    return std::tie(context.ShowClipping, context.maskOverlay, context.firstDistortionOption,
+                    context.secondDistortionOption);
+}
+
+// Those that show only in the geometry preview's, which includes the detail stage.
+auto GeometryCacheInputs(const CDevelopRenderContext& context) {
+    return std::tie(context.hold, context.forceSharpening, context.forceNoise);
+}
+
 // What differs between two recipes, by the stage that it reaches first.
 struct Changes {
     using S = DevelopSettings;
@@ -76,16 +87,21 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     using enum RenderMode;
     const RenderMode mode = context.renderMode;
     const bool moved = context.region != m_context.region;
-    const bool resized = SizeOf(context.workingImage) != WorkingSize();
-    // What is kept has lost its low bytes.
-    const bool deepened = m_context.eightBitOutput && !context.eightBitOutput && context.sourceImage &&
-                          context.sourceImage->Is16BitPerSample();
+    const bool otherImages =
+        context.sourceImage != m_context.sourceImage || context.workingImage != m_context.workingImage;
+    const bool otherPixels = otherImages || context.renderScale != m_context.renderScale ||
+                             context.eightBitOutput != m_context.eightBitOutput;
+    const bool stale = otherPixels || ToneInputs(context) != ToneInputs(m_context);
+    // What was kept at a high quality also serves a lower one.
+    const bool finer = context.quality > m_cacheQuality;
 
-    if (mode != DetailCache || moved || resized || deepened) DropDetailCache();
-    if (mode != GeometryCache || context.hold != m_context.hold || deepened) DropGeometryCache();
-    if (mode != RetouchCache || moved || deepened) m_retouchCache.Release();
-    if (mode == Full || mode == GeometryCache || moved || deepened) m_edgeMap.Release();
-    if ((mode == GeometryCache) != (m_context.renderMode == GeometryCache) || resized || deepened) DropLevels();
+    if (mode != DetailCache || moved || stale || finer) DropDetailCache();
+    if (mode != GeometryCache || stale || finer || GeometryCacheInputs(context) != GeometryCacheInputs(m_context))
+        DropGeometryCache();
+    if (mode != RetouchCache || moved || stale) m_retouchCache.Release();
+    if (mode == Full || mode == GeometryCache || moved || stale) m_edgeMap.Release();
+    if ((mode == GeometryCache) != (m_context.renderMode == GeometryCache) || otherPixels) DropLevels();
+    if (otherImages) m_cloneHealCache = std::make_shared<CCloneHealCacheMgr>();
     m_context = context;
     m_geometry.SetWorkingSize(WorkingSize());
 }

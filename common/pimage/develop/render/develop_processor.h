@@ -90,6 +90,7 @@ private:
     SIZE m_lastSourceSize;
     SIZE m_lastLightingSourceSize;
     bool m_lastSourceDemosaiced = false;
+    RenderQuality m_cacheQuality = RenderQuality::Full;  // Of the detail or the geometry cache.
 
     CDIBPtr m_detailCache;    // Everything but noise reduction and sharpening.
     CDIBPtr m_geometryCache;  // Everything but geometry and what follows the crop.

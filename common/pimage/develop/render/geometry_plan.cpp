@@ -89,10 +89,6 @@ bool IsDefringeActive(const DevelopSettings& settings) {
     return settings.ChromaticAberration.Active && settings.ChromaticAberration.nDefringeStrength != 0;
 }
 
-bool IsCloneHealActive(const DevelopSettings& settings) {
-    return settings.CloneHeal.Active && !settings.CloneHeal.Strokes.empty();
-}
-
 bool NeedsColourLensCorrection(const DevelopSettings& settings) {
     const CDevelopLensDistortionParams& lens = settings.LensDistortion;
     return IsChromaticAberrationActive(settings) ||

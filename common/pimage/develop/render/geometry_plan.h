@@ -9,7 +9,6 @@ namespace ovk {
 bool IsVignetteActive(const DevelopSettings& settings);
 bool IsChromaticAberrationActive(const DevelopSettings& settings);
 bool IsDefringeActive(const DevelopSettings& settings);
-bool IsCloneHealActive(const DevelopSettings& settings);
 // Chromatic aberration, or the lateral colour of an automatic lens correction.
 bool NeedsColourLensCorrection(const DevelopSettings& settings);
 // Whether pixels move.

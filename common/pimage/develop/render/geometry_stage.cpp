@@ -1,5 +1,6 @@
 #include "common/pimage/develop/render/geometry_stage.h"
 
+#include "common/pimage/develop/core/setting_tests.h"
 #include "common/pimage/develop/corrections/geometry/lens_fun_loader.h"
 #include "common/pimage/develop/render/progress_shares.h"
 #include "common/pimage/develop/retouch/clone_heal.h"

@@ -65,6 +65,7 @@ CDIBPtr CDevelopProcessor::RenderWithDetailCache(const CDIBPtr& input, const CDe
 }
 
 CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelopParams& params, const RECT& region) {
+    m_cacheQuality = m_context.quality;
     if (!PrepareLightingIfActive(m_context.workingImage, params)) return {};
     CDIBPtr image = input;
     if (ChangesGeometry(params, m_context)) {
@@ -116,6 +117,7 @@ CDIBPtr CDevelopProcessor::RenderWithGeometryCache(const CDIBPtr& input, const C
 }
 
 CDIBPtr CDevelopProcessor::BuildGeometryCache(const CDIBPtr& input, CDevelopParams params) {
+    m_cacheQuality = m_context.quality;
     m_edgeMap.Release();
     CDIBPtr image = NeedsLensWarp(*input, m_context) ? ApplyLensWarp(input, m_context, params.RowProgress()) : input;
     if (image && IsVignetteActive(params)) image = m_geometry.ApplyVignetteCorrection(image, params, image != input);

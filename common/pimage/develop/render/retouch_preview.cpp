@@ -87,6 +87,7 @@ CDIBPtr CDevelopProcessor::RenderStrokeSource(const CDIBPtr& input, const CDIBPt
     }
     CDevelopParams withStrokes = params;
     withStrokes.CloneHeal.Active = 1;
+    withStrokes.m_dest.Release();
     // The level images and the edge map of this render must not serve, or come from, the picture that is shown.
     const auto forget = [&] {
         if (strokesHidden) DropLevels();
@@ -112,7 +113,10 @@ CDIBPtr CDevelopProcessor::RenderRetouchedImage(CDIBPtr image, const CDevelopPar
         if (image && image->GetSize() != WorkingSize()) image = CResample::ResampleDIB(image, WorkingSize());
     }
     if (!image || !PrepareLightingIfActive(image, params)) return {};
-    return ToOutputDepth(RenderTones(image, params, {.rect = region, .maskOffset = maskOffset}));
+    image = RenderTones(image, params, {.rect = region, .maskOffset = maskOffset});
+    // The record's destination is of the whole image's size, and the caller's to change.
+    if (image && image == params.m_dest) image = CropDIB(image, region);
+    return ToOutputDepth(image);
 }
 
 }  // namespace ovk

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/pimage/develop/core/setting_tests.h"
 #include "common/pimage/develop/retouch/gamma_gains.h"
 #include "common/pimage/develop/retouch/patch_placement.h"
 #include "common/pimage/develop/retouch/placed_stroke.h"
@@ -15,10 +16,6 @@
 
 namespace ovk {
 namespace {
-
-bool HasActiveStrokes(const CDevelopParams& params) {
-    return params.CloneHeal.Active && !params.CloneHeal.Strokes.empty();
-}
 
 bool SameStroke(const std::wstring& a, const std::wstring& b) {
     return platform::EqualsNoCase(a, b);
@@ -128,7 +125,7 @@ bool IsCloneHealCacheCurrent(const CCloneHealCacheMgr& cache, const CDevelopPara
 CDIBPtr ApplyCloneHeal(const CDevelopRenderContext& context, const CDevelopParams& params, CCloneHealCacheMgr& cache,
                        SIZE sourceSize, const CDevelopCropParams* cropOverride) {
     if (!cache.GetImage() || IsCloneHealCacheCurrent(cache, params)) return cache.GetImage();
-    if (!HasActiveStrokes(params)) {
+    if (!IsCloneHealActive(params)) {
         cache.SetImage({});
         return {};
     }
@@ -155,7 +152,7 @@ CDIBPtr ApplyCloneHeal(const CDevelopRenderContext& context, const CDevelopParam
 
 RECT CalcCloneHealSourceRect(const CDevelopRenderContext& context, const RECT& requested, const CDevelopParams& params,
                              SIZE sourceSize) {
-    if (!HasActiveStrokes(params)) return requested;
+    if (!IsCloneHealActive(params)) return requested;
     StrokePlacer placer(context, params, sourceSize);
     RECT needed = requested;
     for (const std::wstring& text : params.CloneHeal.Strokes) {

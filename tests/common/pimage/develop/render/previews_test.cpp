@@ -1,6 +1,7 @@
 #include "common/pimage/develop/retouch/clone_heal.h"
 #include "platform/rect.h"
 #include "tests/support/test_recipes.h"
+#include "tests/support/test_strokes.h"
 
 namespace ovk::test {
 namespace {
@@ -70,14 +71,31 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
 }
 
 TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
-    CDevelopParams params;
-    for (const char* name : {"Exposure", "Heal", "QuarterTurn", "Straighten", "Crop"})
-        ControlNamed(name).apply(params, kSize);
-    CDevelopRenderContext context = Preview(DetailCache);
-    const CDIBPtr expected = Develop(context.sourceImage, params);
-    context.workingImage = CreateDIBLike(*expected);
-    context.region = {25, 15, 60, 55};
-    EXPECT_GT(Psnr(Render(context, params), Window(expected, context.region)), 45);
+    const std::vector<const char*> kRecipes[] = {{"Exposure", "Heal", "QuarterTurn", "Straighten", "Crop"},
+                                                 {"Heal", "Crop"},
+                                                 {"Heal", "Perspective"},
+                                                 {"Vignette", "QuarterTurn"},
+                                                 {"Distortion"},
+                                                 {"RedShift", "Crop"},
+                                                 {"RedEye", "Crop", "PostCropVignette"}};
+    for (const bool raw : {false, true}) {
+        for (const auto& recipe : kRecipes) {
+            SCOPED_TRACE(testing::Message() << recipe.front() << " to " << recipe.back() << (raw ? " on RAW" : ""));
+            CDevelopParams params;
+            for (const char* name : recipe) ControlNamed(name).apply(params, kSize);
+            CDevelopRenderContext context = Preview(Full, raw);
+            context.demosaic = false;
+            if (raw) context.rawSettings.rotation = 270, context.rawSettings.mirror = 1;
+            const CDIBPtr expected = Render(context, params);
+            context.renderMode = DetailCache;
+            context.workingImage = CreateDIBLike(*expected);
+            EXPECT_GT(Psnr(Render(context, params), expected), 45);
+            context.region = {25, 15, 60, 55};
+            // A heal at the region's edge sees less of its surroundings.
+            EXPECT_GT(Psnr(Render(context, params), Window(expected, context.region)),
+                      params.CloneHeal.Active ? 40 : 45);
+        }
+    }
 }
 
 TEST(Previews, TheGeometryPreviewCropsOnlyWhenHeld) {
@@ -129,6 +147,28 @@ TEST(Previews, ALiveStrokeShowsItsSourceThroughItsMask) {
             EXPECT_FALSE(Render(context, params));
         }
     }
+}
+
+TEST(Previews, ALiveStrokeLooksAsItWillOnceCommitted) {
+    constexpr POINT kOffset{-40, -20};
+    constexpr RECT kShown{70, 40, 90, 55};
+    CDevelopParams params;
+    // The source lies under the tuning mask, and the stroke beside it.
+    ControlNamed("LocalExposure").apply(params, kSize);
+    CDevelopParams committed = params;
+    committed.CloneHeal.Active = 1;
+    committed.CloneHeal.Strokes = {StrokeText(kSize, {.points = {{80, 47}}, .offset = kOffset, .diameter = 40})};
+
+    CDevelopCloneHealParams& stroke = params.CloneHeal;
+    stroke.CacheImage = FlatImage(2 * kSize.cx, 2 * kSize.cy, PixelFormat::Gray8, {1.0});
+    stroke.CacheRect = kShown;
+    stroke.CachePoint2 = {160, 94};
+    stroke.CachePoint1 = {160 + 2 * kOffset.x, 94 + 2 * kOffset.y};
+    const CDevelopRenderContext context = Preview(RetouchCache);
+    const CDIBPtr expected = Window(Render(context, committed), kShown);
+    EXPECT_TRUE(SameImage(Render(context, params), expected));
+    params.m_dest = CreateDIBLike(*context.workingImage);
+    EXPECT_TRUE(SameImage(Render(context, params), expected));
 }
 
 TEST(Previews, TakeOverTheStrokesThatAnotherProcessorApplied) {

@@ -1,0 +1,74 @@
+// A processor that has rendered before shows what a new one would, whatever changed in its context.
+
+#include "common/pimage/filters/resample/resample.h"
+#include "common/pimage/image/rotate.h"
+#include "tests/support/test_recipes.h"
+
+namespace ovk::test {
+namespace {
+
+using Context = CDevelopRenderContext;
+
+constexpr SIZE kSource{128, 96};
+constexpr SIZE kWorking{64, 48};
+
+struct ContextChange {
+    const char* name;
+    void (*apply)(Context& context);
+};
+
+const ContextChange kContextChanges[] = {
+    {"quality", [](Context& c) { c.quality = RenderQuality::Full; }},
+    {"8 bits", [](Context& c) { c.eightBitOutput = true; }},
+    {"16 bits", [](Context& c) { c.eightBitOutput = false; }},
+    {"scale", [](Context& c) { c.renderScale = 1; }},
+    {"picture",
+     [](Context& c) {
+         c.sourceImage = FlipDIB(c.sourceImage, true, false);
+         c.workingImage = FlipDIB(c.workingImage, true, false);
+     }},
+    {"region",
+     [](Context& c) {
+         c.region = {10, 6, 50, 40};
+     }},
+    {"clipping", [](Context& c) { c.ShowClipping = true; }},
+    {"overlay", [](Context& c) { c.maskOverlay = true; }},
+    {"forced sharpening", [](Context& c) { c.forceSharpening = true; }},
+    {"hold", [](Context& c) { c.hold = true; }},
+};
+
+Context ReducedPreview(RenderMode mode, bool raw) {
+    Context context = raw ? RawContext() : Context();
+    context.demosaic = false;
+    context.renderMode = mode;
+    context.quality = RenderQuality::Draft;
+    context.sourceImage = SceneImage(kSource.cx, kSource.cy, PixelFormat::RGBA64);
+    context.workingImage = CResample::ResampleDIB(context.sourceImage, kWorking);
+    context.renderScale = 0.5;
+    return context;
+}
+
+TEST(PreviewCaches, FollowTheContext) {
+    using enum RenderMode;
+    CDevelopParams params;
+    for (const char* name : {"Exposure", "AutoLighting", "LocalExposure", "Sharpening", "Heal", "Defringe"})
+        ControlNamed(name).apply(params, kWorking);
+    for (const bool raw : {false, true}) {
+        for (const RenderMode mode : {WorkingImage, DetailCache, GeometryCache, RetouchCache}) {
+            Context context = ReducedPreview(mode, raw);
+            CDevelopProcessor reused;
+            reused.SetRenderContext(context);
+            ASSERT_TRUE(reused.Run(context.workingImage, params));
+            for (const ContextChange& change : kContextChanges) {
+                change.apply(context);
+                reused.SetRenderContext(context);
+                EXPECT_TRUE(
+                    SameImage(reused.Run(context.workingImage, params), Develop(context.workingImage, params, context)))
+                    << change.name << " in mode " << static_cast<int>(mode) << (raw ? " on RAW" : "");
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
