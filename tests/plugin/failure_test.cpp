@@ -143,7 +143,7 @@ TEST_F(Failure, NoTruncationOpensAndNoDamageToTheBoxesCrashes) {
     {
         const platform::ScopedAllocationFilter filter([](std::size_t size) { return size < 1 << 20; });
         const auto startOf = [&](const Bytes& part) {
-            return std::ranges::search(bytes, part).begin() - bytes.begin();
+            return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) - bytes.begin();
         };
         const Bytes& configuration = file.items[0].properties[0];
         for (auto position = startOf(Text("meta")); position < std::ssize(bytes); ++position) {
