@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/pimage/d2d/direct2d_manager.h"
 #include "common/pimage/develop/render/develop_entry.h"
 #include "common/pimage/develop/settings/settings_document.h"
 #include "platform/parallel.h"
@@ -14,12 +15,13 @@ namespace {
 
 struct PageKind {
     PixelFormat format;
-    bool raw = false;
+    std::uint32_t mosaic = kNoMosaic;
 };
 
-constexpr PageKind kKinds[] = {{PixelFormat::BGR24}, {PixelFormat::RGBA64}, {PixelFormat::RGBA64, true},
-                               {PixelFormat::Gray8}, {PixelFormat::Gray16}, {PixelFormat::BGRA32}};
-constexpr SIZE kSizes[] = {{24, 18}, {1, 1}, {2, 2}, {1, 9}, {13, 1}, {5, 7}, {17, 33}};
+constexpr PageKind kKinds[] = {
+    {PixelFormat::BGR24},  {PixelFormat::RGBA64}, {PixelFormat::RGBA64, test::kRGGB}, {PixelFormat::Gray8},
+    {PixelFormat::Gray16}, {PixelFormat::BGRA32}, {PixelFormat::RGBA64, kPattern6x6}};
+constexpr SIZE kSizes[] = {{24, 18}, {1, 1}, {2, 2}, {1, 9}, {13, 1}, {5, 7}, {17, 33}, {70, 3}, {44, 40}};
 constexpr double kScales[] = {1.0, 0.5, 0.05};
 constexpr bool kSwitch[] = {false, true};
 
@@ -45,15 +47,23 @@ void Render(const std::wstring& text) {
     const PageKind kind = Choose(document, L"Page.Kind", kKinds);
     const SIZE size = Choose(document, L"Page.Size", kSizes);
 
-    const RawSource raw{test::SRGBCamera(), std::array{1.0f, 1.0f, 1.0f, 1.0f}, text};
-    const DevelopRequest request{
-        .raw = kind.raw ? &raw : nullptr,
-        .settingsXml = text,
-        .scale = Choose(document, L"Page.Scale", kScales),
-        .eightBit = Choose(document, L"Page.EightBit", kSwitch),
-        .groupMasks = Choose(document, L"Page.Masks", kSwitch) ? MakeMasks(size) : GroupMaskMap()};
+    const bool isRaw = kind.mosaic != kNoMosaic;
+    RawSource raw{test::SRGBCamera(), std::array{1.0f, 1.0f, 1.0f, 1.0f}, text};
+    raw.settings.cfaPattern = static_cast<std::int32_t>(kind.mosaic);
+
+    DevelopRequest request{.raw = isRaw ? &raw : nullptr,
+                           .settingsXml = text,
+                           .scale = Choose(document, L"Page.Scale", kScales),
+                           .eightBit = Choose(document, L"Page.EightBit", kSwitch)};
+    if (Choose(document, L"Page.Masks", kSwitch)) {
+        request.groupMasks =
+            MakeMasks(document.HasInt(L"Page.MaskSize") ? Choose(document, L"Page.MaskSize", kSizes) : size);
+    }
     const CDIBPtr scene = test::SceneImage(size.cx, size.cy, kind.format);
-    const CDIBPtr result = ApplyDevelopProcessing(kind.raw ? test::MosaicOf(scene, test::kRGGB) : scene, request);
+
+    if (Choose(document, L"Page.Direct2D", kSwitch)) CDirect2DManager::CreateInstance();
+    const CDIBPtr result = ApplyDevelopProcessing(isRaw ? test::MosaicOf(scene, kind.mosaic) : scene, request);
+    CDirect2DManager::ReleaseInstance();
     if (result && (result->GetWidth() < 1 || result->GetHeight() < 1)) std::abort();
 }
 

@@ -28,16 +28,20 @@ std::string AnyNumber(Random& random) {
     return sign + std::to_string(random() % (OneIn(2, random) ? 30 : 200));
 }
 
-// Numbers in keys are left alone.
-void ReplaceNumber(std::string& text, Random& random) {
+// Replaces most of up to `span` neighbouring numbers, which tend to meet in one formula. Those in keys are left alone.
+void ReplaceNumbers(std::string& text, std::size_t span, Random& random) {
     std::vector<std::size_t> starts;
     for (std::size_t at = text.find_first_of("> ,"); at != kNone; at = text.find_first_of("> ,", at + 1)) {
         const char next = text[at + 1];
         if (next == '-' || (next >= '0' && next <= '9')) starts.push_back(at + 1);
     }
     if (starts.empty()) return;
-    const std::size_t start = starts[random() % starts.size()];
-    text.replace(start, text.find_first_of("< ,", start) - start, AnyNumber(random));
+    const std::size_t last = random() % starts.size();
+    for (std::size_t back = 0; back < span && back <= last; ++back) {
+        if (back > 0 && OneIn(4, random)) continue;
+        const std::size_t start = starts[last - back];
+        text.replace(start, text.find_first_of("< ,", start) - start, AnyNumber(random));
+    }
 }
 
 // Up to `most` consecutive lines, never the first or the last. The view begins with a line break.
@@ -60,7 +64,8 @@ std::size_t Store(const std::string& text, std::uint8_t* data, std::size_t capac
 
 extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t capacity,
                                                unsigned seed) {
-    constexpr unsigned kMostNumbers = 6;
+    constexpr unsigned kMostPlaces = 5;
+    constexpr std::size_t kWidestSpan = 6;
     Random random(seed);
     if (OneIn(30, random)) return LLVMFuzzerMutate(data, size, capacity);
 
@@ -69,7 +74,9 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
         const std::string_view lines = AnyLines(text, 2, random);
         text.erase(lines.data() - text.data(), lines.size());
     }
-    for (unsigned count = 1 + random() % kMostNumbers; count > 0; --count) ReplaceNumber(text, random);
+    for (unsigned count = 1 + random() % kMostPlaces; count > 0; --count) {
+        ReplaceNumbers(text, OneIn(3, random) ? kWidestSpan : 1, random);
+    }
     return Store(text, data, capacity);
 }
 
