@@ -12,7 +12,7 @@ namespace {
 
 // No machine has this much, and some allocators abort instead of refusing such a request.
 constexpr std::size_t kLargestAllocation = std::size_t{1} << 39;
-constexpr std::size_t kHugePageThreshold = 4 << 20;
+constexpr std::size_t kHugePageSize = 2 << 20;
 
 std::atomic<const std::function<bool(std::size_t)>*> allocationFilter = nullptr;
 
@@ -22,6 +22,14 @@ void AdviseHugePages(void* bytes, std::size_t size) {
     if (std::align(pageSize, pageSize, bytes, size)) madvise(bytes, size - size % pageSize, MADV_HUGEPAGE);
 }
 
+// Only whole, aligned huge pages can be had. Zeros come from calloc, which need not touch the memory.
+void* Allocate(std::size_t size, HeapFill fill) {
+    if (fill == HeapFill::Zero) return std::calloc(size, 1);
+    if (size < kHugePageSize) return std::malloc(size);
+    void* bytes = nullptr;
+    return posix_memalign(&bytes, kHugePageSize, size) == 0 ? bytes : nullptr;
+}
+
 }  // namespace
 
 HeapBytes AllocateBytes(std::size_t size, HeapFill fill) {
@@ -29,8 +37,8 @@ HeapBytes AllocateBytes(std::size_t size, HeapFill fill) {
     if (size > kLargestAllocation || (allows && !(*allows)(size))) return nullptr;
 
     size = std::max<std::size_t>(size, 1);
-    HeapBytes bytes(static_cast<std::uint8_t*>(fill == HeapFill::Zero ? std::calloc(size, 1) : std::malloc(size)));
-    if (bytes && size >= kHugePageThreshold) AdviseHugePages(bytes.get(), size);
+    HeapBytes bytes(static_cast<std::uint8_t*>(Allocate(size, fill)));
+    if (bytes && size >= kHugePageSize) AdviseHugePages(bytes.get(), size);
     return bytes;
 }
 

@@ -252,7 +252,7 @@ private:
 };
 
 ItemCatalog::ItemCatalog(std::span<const BYTE> bytes)
-    : m_bytes(std::vector<BYTE>(bytes.begin(), bytes.end())), m_boxes(ParseBoxes(m_bytes)) {
+    : m_bytes(ISOBMFF::SharedBytes::CopyOf(bytes)), m_boxes(ParseBoxes(m_bytes)) {
     RequireBox<FTYP>(*m_boxes, "ftyp");
     const META& meta = RequireBox<META>(*m_boxes, "meta");
     m_store.locations = &RequireBox<ILOC>(meta, "iloc");
