@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <thread>
 
 #include "common/pimage/develop/corrections/demosaic/cfa_pattern.h"
 #include "common/pimage/develop/corrections/demosaic/lmmse_tile.h"
@@ -54,25 +53,27 @@ bool StripDemosaic(const DemosaicRequest& request, Progress progress) {
     const auto measured = CopyMeasured(request);
     if (!measured || !progress.Report(0, lastReported)) return false;
 
+    // The last strip runs first on the calling thread and alone reports progress; the others watch the flag.
     std::atomic<bool> healthy = true;
-    const auto keepGoing = [&, caller = std::this_thread::get_id()](int row) {
-        if (healthy && std::this_thread::get_id() == caller &&
-            !progress.Report(std::min(row, lastReported), lastReported)) {
-            healthy = false;
-        }
+    const auto reportAndCheck = [&](int row) {
+        if (healthy && !progress.Report(std::min(row, lastReported), lastReported)) healthy = false;
         return healthy.load();
     };
+    const auto check = [&](int) { return healthy.load(); };
     const auto bound = [&](int index) {
         return index == kStrips ? endRow : std::max(index * (endRow / kStrips), kBorder);
     };
     const auto interpolate = request.patternCode == kPattern6x6 ? lmmse::LmmseAhdFrontEnd : lmmse::lmmse_interpolate;
-    platform::ParallelFor(kStrips, [&](int index) {
+    platform::ParallelTeam(kStrips, [&](int member) {
+        const int index = member == 0 ? kStrips - 1 : member - 1;
+        const bool reports = index == kStrips - 1;
         const lmmse::Strip strip{request,
                                  reinterpret_cast<const WORD*>(measured.get()),
                                  bound(index),
                                  bound(index + 1),
-                                 index == kStrips - 1,
-                                 keepGoing};
+                                 reports,
+                                 reports ? platform::FunctionRef<bool(int)>(reportAndCheck)
+                                         : platform::FunctionRef<bool(int)>(check)};
         if (strip.startRow < strip.endRow && !interpolate(strip)) healthy = false;
     });
     return healthy;
