@@ -67,13 +67,13 @@ bool StripDemosaic(const DemosaicRequest& request, Progress progress) {
     platform::ParallelTeam(kStrips, [&](int member) {
         const int index = member == 0 ? kStrips - 1 : member - 1;
         const bool reports = index == kStrips - 1;
-        const lmmse::Strip strip{request,
-                                 reinterpret_cast<const WORD*>(measured.get()),
-                                 bound(index),
-                                 bound(index + 1),
-                                 reports,
-                                 reports ? platform::FunctionRef<bool(int)>(reportAndCheck)
-                                         : platform::FunctionRef<bool(int)>(check)};
+        const lmmse::Strip strip{
+            request,
+            reinterpret_cast<const WORD*>(measured.get()),
+            bound(index),
+            bound(index + 1),
+            reports,
+            reports ? platform::FunctionRef<bool(int)>(reportAndCheck) : platform::FunctionRef<bool(int)>(check)};
         if (strip.startRow < strip.endRow && !interpolate(strip)) healthy = false;
     });
     return healthy;
