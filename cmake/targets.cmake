@@ -52,6 +52,11 @@ function(palimar_finish_whole_library)
     endforeach()
 endfunction()
 
+# Every test runs with this, however ctest is started. Threads that spin while they wait for the next loop take the
+# processors from those that have work when many test programs share a busy machine, and a test that takes a second
+# alone then outlasts its timeout.
+set(PALIMAR_TEST_ENVIRONMENT OMP_WAIT_POLICY=passive)
+
 # palimar_test(<target> [FOLDERS <sub-folder>...] [LINKS <target>...] [NEEDS <target>...])
 # One GoogleTest program, build/tests/<target>. NEEDS names what it loads or runs.
 function(palimar_test target)
@@ -69,7 +74,7 @@ function(palimar_test target)
         add_dependencies(${target} ${ARG_NEEDS})
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-                         PROPERTIES TIMEOUT 600)
+                         PROPERTIES TIMEOUT 600 ENVIRONMENT ${PALIMAR_TEST_ENVIRONMENT})
 endfunction()
 
 # palimar_benchmark(<target> [OWN_MAIN] [LINKS <target>...] [NEEDS <target>...])
@@ -100,6 +105,7 @@ function(palimar_fuzzer target)
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     file(GLOB seeds CONFIGURE_DEPENDS seeds/*)
     add_test(NAME ${target} COMMAND ${target} -runs=0 ${seeds})
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT ${PALIMAR_TEST_ENVIRONMENT})
     if(NOT TARGET fuzzers)
         add_custom_target(fuzzers)
     endif()
