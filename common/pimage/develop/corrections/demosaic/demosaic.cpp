@@ -2,14 +2,11 @@
 
 #include "common/pimage/develop/corrections/demosaic/bayer_demosaic.h"
 #include "common/pimage/develop/corrections/demosaic/strip_demosaic.h"
-#include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/image/parallel_rows.h"
 #include "common/pimage/image/trace.h"
 
 namespace ovk {
 namespace {
-
-const FilterRegistration<CDemosaik> registration;
 
 // The strips cover the whole mosaic whatever the record's band, so the balance does too.
 bool RunStripDemosaic(const CDIB& image, const CDemosaikParams& params) {

@@ -5,7 +5,6 @@
 #include "common/pimage/develop/corrections/lighting/light_curve.h"
 #include "common/pimage/develop/corrections/tuning/vignette_shape.h"
 #include "common/pimage/develop/settings/selective_masks.h"
-#include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/filters/framework/filter_rows.h"
 #include "common/pimage/filters/framework/filter_utilities.h"
 #include "platform/rect.h"
@@ -15,8 +14,6 @@ namespace {
 
 using Params = CDevelopTuningPartIIIParams;
 using platform::SaturateRoundEven;
-
-const FilterRegistration<CDevelopTuningPartIII> registration;
 
 // Where the source lies, and the part of it to work on.
 struct Placement {

@@ -5,6 +5,7 @@
 
 #include "common/pimage/develop/corrections/demosaic/median_network.h"
 #include "common/pimage/develop/corrections/demosaic/strip_demosaic.h"
+#include "common/pimage/filters/framework/filter_registry.h"
 #include "platform/parallel.h"
 #include "tests/support/test_mosaics.h"
 
@@ -137,6 +138,11 @@ TEST(DemosaicFilter, RefusesWhatItCannotDoAndLeavesTheMosaic) {
             EXPECT_TRUE(SameImage(mosaic, NoiseImage(20, 200, kFormat)));
         }
     }
+}
+
+TEST(DemosaicFilter, IsNotBuiltForAWorkerRequest) {
+    // It never splits, and its id is one of those for which a threaded run builds no filter.
+    EXPECT_FALSE(CreateFilter(FilterType::Demosaik));
 }
 
 TEST(DemosaicFilter, CancellationAndLackOfMemoryGiveNothing) {

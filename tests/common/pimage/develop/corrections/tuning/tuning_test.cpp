@@ -2,6 +2,7 @@
 
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "common/pimage/develop/corrections/tuning/vignette_shape.h"
+#include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/filters/framework/gaussian_blur.h"
 #include "tests/support/filter_contract.h"
 
@@ -117,6 +118,11 @@ TEST(Tuning, MasksOfAnySizePlaceLocalClarityAndTheOverlay) {
 
     adjustment.Mask = CreateDIB(60, 40, Gray1);
     EXPECT_FALSE(Tune(scene, local));
+}
+
+TEST(Tuning, IsNotBuiltForAWorkerRequest) {
+    // It never splits, and its id is one of those for which a threaded run builds no filter.
+    EXPECT_FALSE(CreateFilter(FilterType::DevelopTuningPartIII));
 }
 
 TEST_FILTER_CONTRACT(Tuning, Case<CDevelopTuningPartIII>("Tuning", [](Params& params, SIZE) {
