@@ -83,10 +83,9 @@ private:
     CDIBPtr WarpLens() { return ApplyLensWarp(m_image, m_context, m_params.PercentProgress()); }
 
     CDIBPtr PlaceMasks() {
-        const auto place = [&](CSelectiveAdjustmentGroup* group) {
-            return TransformGroupMasks(*group, m_params, m_context, m_context.isRaw);
-        };
-        return std::ranges::all_of(m_params.GetSelectiveAdjustmentGroups(), place) ? m_image : CDIBPtr();
+        for (CSelectiveAdjustmentGroup* group : m_params.GetSelectiveAdjustmentGroups())
+            TransformGroupMasks(*group, m_params, m_context, m_context.isRaw);
+        return m_image;
     }
 
     CDIBPtr TransformGeometry() {

@@ -283,20 +283,23 @@ CDIBPtr GeometryStage::Warp(const CDIBPtr& image, const CDevelopParams& params, 
     return CFreeAngleRotate().Run(image, record);
 }
 
-bool TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams& params,
+void TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams& params,
                          const CDevelopRenderContext& context, bool allowViewOrientedMasks) {
-    if (!group.IsActive()) group.DropMasks();
+    if (!group.IsActive()) {
+        group.DropMasks();
+        return;
+    }
     const bool oriented = allowViewOrientedMasks && group.MaskProjection == MaskGeometry::Oriented;
-    const bool moves = (oriented || group.MaskProjection == MaskGeometry::Source) && ChangesGeometry(params, context);
+    if (!oriented && group.MaskProjection != MaskGeometry::Source) return;
+    const bool moves = ChangesGeometry(params, context);
     const GeometryOptions options{
         .skipVignette = true, .geometryOnly = true, .skipOrientation = oriented, .maskInterpolation = true};
     for (SelectiveAdjustment& adjustment : group.Adjustments) {
         if (!adjustment.Enabled || !adjustment.Active) adjustment.Mask.Release();
-        if (!adjustment.Mask || !moves) continue;
-        adjustment.Mask = GeometryStage(context).GeometryTransform(adjustment.Mask, params, options, {});
-        if (!adjustment.Mask) return false;
+        // A mask that cannot be transformed is dropped, and takes its adjustment out with it.
+        if (adjustment.Mask && moves)
+            adjustment.Mask = GeometryStage(context).GeometryTransform(adjustment.Mask, params, options, {});
     }
-    return true;
 }
 
 CDIBPtr RetouchOnce(const CDIBPtr& image, const CDevelopParams& params, const CDevelopRenderContext& context,

@@ -62,9 +62,11 @@ private:
     SIZE m_workingSize;
 };
 
-// Drops the masks of adjustments that are switched off, and sends the others through the recipe's geometry so that
-// they lie over the developed image. False if one cannot be transformed.
-bool TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams& params,
+// Drops the masks of a group that is off and of adjustments that are switched off, and sends the others through the
+// recipe's geometry so that they lie over the developed image. A group whose masks are in another geometry than
+// `allowViewOrientedMasks` admits is left as it is. An adjustment whose mask cannot be transformed loses it, and with
+// it its effect.
+void TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams& params,
                          const CDevelopRenderContext& context, bool allowViewOrientedMasks);
 
 // The clone and heal stage, on an image that no cache holds.

@@ -129,6 +129,65 @@ TEST(FullDevelop, ADisabledAdjustmentDoesNothing) {
     EXPECT_TRUE(SameImage(Develop(Scene(), params), one));
 }
 
+// A crop narrower than half the image leaves nothing of a one-pixel mask.
+TEST(FullDevelop, AMaskThatTheGeometryEmptiesTakesOnlyItsOwnAdjustmentOut) {
+    CDevelopParams params;
+    params.Crop.Active = 1;
+    params.Crop.Left = 0.2, params.Crop.Top = 0.1, params.Crop.Right = 0.6, params.Crop.Bottom = 0.9;
+    LeftHalfAdjustment(params.TuningGradients, kSize).Exposure = 0.7;
+    SelectiveAdjustment& lost = LeftHalfAdjustment(params.TuningBrushes, kSize);
+    lost.Exposure = -2;
+    lost.Mask = FlatImage(1, 1, Gray8, {1});
+    const CDIBPtr result = Develop(Scene(), params);
+    ASSERT_TRUE(result);
+    lost.Enabled = 0;
+    EXPECT_TRUE(SameImage(result, Develop(Scene(), params)));
+}
+
+// Masks in geometry 1 are already turned by the RAW rotation; those in any other geometry are never touched.
+TEST(MaskGeometry, OnlyAnAdmittedGeometryIsTransformed) {
+    const CDevelopParams crop = Recipe({"Crop"});
+    const SIZE cropped = CalcGeometryOutputSize(kSize, crop, {});
+    struct Case {
+        int geometry;
+        bool allowOriented;
+        bool transformed;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{0, true, true}, Case{1, true, true}, Case{1, false, false},
+                          Case{2, true, false}, Case{2, false, false}}) {
+        SCOPED_TRACE(testing::Message() << c.geometry << (c.allowOriented ? " oriented allowed" : ""));
+        CDevelopParams params = crop;
+        CSelectiveAdjustmentGroup& group = params.TuningBrushes;
+        LeftHalfAdjustment(group, kSize).Exposure = 1;
+        group.Adjustments[1] = group.Adjustments[0];
+        group.Adjustments[1].Enabled = 0;
+        group.MaskProjection = static_cast<MaskGeometry>(c.geometry);
+        const CDIBPtr on = group.Adjustments[0].Mask;
+        const CDIBPtr off = group.Adjustments[1].Mask;
+
+        TransformGroupMasks(group, params, {}, c.allowOriented);
+        if (c.transformed) {
+            ASSERT_TRUE(group.Adjustments[0].Mask);
+            EXPECT_EQ(group.Adjustments[0].Mask->GetSize(), cropped);
+            EXPECT_FALSE(group.Adjustments[1].Mask);
+        } else {
+            EXPECT_EQ(group.Adjustments[0].Mask, on);
+            EXPECT_EQ(group.Adjustments[1].Mask, off);
+        }
+    }
+}
+
+TEST(MaskGeometry, AGroupThatIsOffLosesEveryMask) {
+    for (const int geometry : {0, 2}) {
+        CDevelopParams params = Recipe({"Crop", "LocalExposure"});
+        CSelectiveAdjustmentGroup& group = params.TuningBrushes;
+        group.MaskProjection = static_cast<MaskGeometry>(geometry);
+        group.Active = 0;
+        TransformGroupMasks(group, params, {}, true);
+        EXPECT_FALSE(group.Adjustments[0].Mask) << geometry;
+    }
+}
+
 TEST(FullDevelop, CancellingAtAnyReportGivesNothing) {
     const CDIBPtr mosaic = RawMosaicOf(Scene(RGBA64));
     CDevelopRenderContext context = RawContext();
