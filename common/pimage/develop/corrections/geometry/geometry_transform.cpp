@@ -57,7 +57,8 @@ void CDevelopGeometryTransform::CalcStageSizes() {
 
 POINT CDevelopGeometryTransform::TransformPoint(POINT source) {
     POINT point = source;
-    if (m_mirror) point.x = Saturate(std::int64_t{GetStageSize(Stage::Source).cx} - point.x - 1);
+    // As the picture, top to bottom.
+    if (m_mirror) point.y = Saturate(std::int64_t{GetStageSize(Stage::Source).cy} - point.y - 1);
     RotatePoints(GetStageSize(Stage::BeforeOrientation), OrientationDegrees(), {&point, 1});
     if (IsLensDistortionActive(m_params)) CorrectLens(GetStageSize(Stage::AfterOrientation), point);
 

@@ -26,7 +26,8 @@ public:
         Final = 11,
     };
 
-    // Copies `params`; null is the neutral recipe. The mirror and `rotationDegrees` are those of the source file.
+    // Copies `params`; null is the neutral recipe. The mirror and `rotationDegrees` are those of the source file; the
+    // mirror turns the picture top to bottom, before it is turned.
     // `cropOverride` replaces the recipe's crop, even if that is dropped.
     CDevelopGeometryTransform(const CDevelopParams* params, SIZE sourceSize, int rotationDegrees = 0,
                               bool mirror = false, bool dropCrop = false,

@@ -6,6 +6,7 @@
 #include "platform/parallel.h"
 #include "platform/rect.h"
 #include "tests/support/test_recipes.h"
+#include "tests/support/test_strokes.h"
 
 namespace ovk::test {
 namespace {
@@ -236,6 +237,48 @@ TEST(GeometryStage, APartEqualsThatWindowOfTheWhole) {
             GeometryStage(context).GeometryTransformROI(Window(source, needed), params, {kSize, needed}, wanted, true);
         const CDIBPtr whole = GeometryStage(context).GeometryTransform(source, params, {}, {});
         EXPECT_GT(Psnr(part, Window(whole, wanted)), 45) << control.name;
+    }
+}
+
+TEST(GeometryStage, ACloneOnAnOrientedRawFileLandsWhereItsStrokeWasDrawn) {
+    struct Case {
+        int rotation;
+        bool mirror;
+        bool crop;
+    };
+    const Stroke stroke{.points = {{30, 25}, {36, 28}}, .offset = {40, 20}, .diameter = 14, .feather = 0.2f};
+    const CDIBPtr source = Scene(RGBA64);
+    for (const Case& each : {Case{0, true, false}, Case{90, true, true}, Case{270, false, true}}) {
+        SCOPED_TRACE(testing::Message() << each.rotation << " degrees, mirror " << each.mirror);
+        CDevelopParams params = each.crop ? Recipe({"Crop"}) : CDevelopParams();
+        params.CloneHeal.Active = 1;
+        params.CloneHeal.Strokes = {StrokeText(kSize, stroke)};
+        CDevelopRenderContext context = RawContext();
+        context.rawSettings.rotation = each.rotation;
+        context.rawSettings.mirror = each.mirror;
+        const CDIBPtr result = GeometryStage(context).GeometryTransform(source, params, {.applyCloneHeal = true}, {});
+
+        // The same stroke drawn on a picture that is flipped top to bottom and then turned clockwise already.
+        const auto orient = [&](POINT point) {
+            if (each.mirror) point.y = kSize.cy - 1 - point.y;
+            if (each.rotation == 90) return POINT{kSize.cy - 1 - point.y, point.x};
+            if (each.rotation == 270) return POINT{point.y, kSize.cx - 1 - point.x};
+            return point;
+        };
+        Stroke drawn = stroke;
+        for (POINT& point : drawn.points) point = orient(point);
+        const POINT from = orient(stroke.points[0]);
+        const POINT to = orient({stroke.points[0].x + stroke.offset.x, stroke.points[0].y + stroke.offset.y});
+        drawn.offset = {to.x - from.x, to.y - from.y};
+        const SIZE turned = each.rotation % 180 ? SIZE{kSize.cy, kSize.cx} : kSize;
+        CDevelopParams onOriented = params;
+        onOriented.CloneHeal.Strokes = {StrokeText(turned, drawn)};
+        const CDIBPtr oriented = RotateDIB(each.mirror ? FlipDIB(source, false, true) : source, each.rotation);
+        const CDIBPtr expected =
+            GeometryStage(RawContext()).GeometryTransform(oriented, onOriented, {.applyCloneHeal = true}, {});
+
+        EXPECT_FALSE(SameImage(expected, GeometryStage(RawContext()).GeometryTransform(oriented, onOriented, {}, {})));
+        EXPECT_TRUE(SameImage(result, expected));
     }
 }
 

@@ -221,6 +221,11 @@ TEST_F(CloneHeal, ARegionNeedsTheStrokesThatReachItAndTheirSources) {
     // Both have a radius of 10; the second only touches the region.
     params.CloneHeal.Strokes = {Text({kClone, {{45, 60}}, {5, -40}, 10, 0.5f}), Text({kHeal, {{86, 88}}, {40, 0}, 20})};
     EXPECT_EQ(CalcCloneHealSourceRect(context, region, params, kSize), (RECT{35, 10, 80, 80}));
+    // A RAW file's mirror turns the strokes top to bottom with the picture: the first now lies at (45, 59), and its
+    // source 40 pixels below it.
+    context.isRaw = true;
+    context.rawSettings.mirror = 1;
+    EXPECT_EQ(CalcCloneHealSourceRect(context, {50, 40, 80, 70}, params, kSize), (RECT{35, 40, 80, 109}));
     params.CloneHeal.Active = 0;
     EXPECT_EQ(CalcCloneHealSourceRect(context, region, params, kSize), region);
 }

@@ -24,8 +24,9 @@ TEST(GeometryTransform, MirrorsThenTurnsThenCrops) {
     constexpr SIZE kSize{100, 60};
     constexpr POINT kPoint{10, 20};
     EXPECT_EQ(Transformed({nullptr, kSize}, kPoint), kPoint);
-    EXPECT_EQ(Transformed({nullptr, kSize, 0, true}, kPoint), (POINT{89, 20}));
-    EXPECT_EQ(Transformed({nullptr, kSize, 90, true}, kPoint), (POINT{39, 89}));
+    // The mirror turns the picture top to bottom, as the geometry stage does.
+    EXPECT_EQ(Transformed({nullptr, kSize, 0, true}, kPoint), (POINT{10, 39}));
+    EXPECT_EQ(Transformed({nullptr, kSize, 90, true}, kPoint), (POINT{20, 10}));
 
     CDevelopParams params;
     params.Rotation.Active = params.Crop.Active = 1;
