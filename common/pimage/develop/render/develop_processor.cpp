@@ -44,6 +44,11 @@ auto GeometryCacheInputs(const CDevelopRenderContext& context) {
     return std::tie(context.hold, context.forceSharpening, context.forceNoise);
 }
 
+// How the geometry stage turns the picture of a RAW file, which every kept preview shows.
+auto FileOrientation(const CDevelopRenderContext& context) {
+    return std::make_tuple(context.isRaw, context.rawSettings.rotation, context.rawSettings.mirror != 0);
+}
+
 // What differs between two recipes, by the stage that it reaches first.
 struct Changes {
     using S = DevelopSettings;
@@ -89,7 +94,8 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     const bool moved = context.region != m_context.region;
     const bool otherImages =
         context.sourceImage != m_context.sourceImage || context.workingImage != m_context.workingImage;
-    const bool otherPixels = otherImages || context.renderScale != m_context.renderScale ||
+    const bool reoriented = FileOrientation(context) != FileOrientation(m_context);
+    const bool otherPixels = otherImages || reoriented || context.renderScale != m_context.renderScale ||
                              context.eightBitOutput != m_context.eightBitOutput;
     const bool stale = otherPixels || ToneInputs(context) != ToneInputs(m_context);
     // What was kept at a high quality also serves a lower one.
@@ -101,7 +107,8 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     if (mode != RetouchCache || moved || stale) m_retouchCache.Release();
     if (mode == Full || mode == GeometryCache || moved || stale) m_edgeMap.Release();
     if ((mode == GeometryCache) != (m_context.renderMode == GeometryCache) || otherPixels) DropLevels();
-    if (otherImages) m_cloneHealCache = std::make_shared<CCloneHealCacheMgr>();
+    // Its strokes were placed for the old images and orientation.
+    if (otherImages || reoriented) m_cloneHealCache = std::make_shared<CCloneHealCacheMgr>();
     m_context = context;
     m_geometry.SetWorkingSize(WorkingSize());
 }

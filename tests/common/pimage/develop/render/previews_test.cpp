@@ -48,6 +48,41 @@ TEST(Previews, AReusedProcessorEqualsAFreshOneAfterEachChange) {
     }
 }
 
+TEST(Previews, AReusedProcessorFollowsTheRawOrientation) {
+    // A held geometry preview hands strokes to the full develop, so the lens and the masks are tried apart.
+    const std::vector<const char*> kRecipes[] = {{"Exposure", "LocalExposure", "Distortion", "Crop"},
+                                                 {"Exposure", "Heal", "Crop"}};
+    for (const auto& recipe : kRecipes) {
+        CDevelopParams params;
+        for (const char* name : recipe) ControlNamed(name).apply(params, kSize);
+        for (const RenderMode mode : kPreviews) {
+            for (const bool hold : {false, true}) {
+                CDevelopRenderContext context = Preview(mode, true);
+                context.hold = hold;
+                CDevelopProcessor reused;
+                reused.SetRenderContext(context);
+                const CDIBPtr upright = reused.Run(context.workingImage, params);
+                ASSERT_TRUE(upright);
+                // Each step changes one of the two.
+                for (const auto& [rotation, mirror] : {std::pair{90, 0}, {90, 1}, {180, 1}, {180, 0}}) {
+                    SCOPED_TRACE(testing::Message()
+                                 << recipe[2] << " in mode " << static_cast<int>(mode) << (hold ? " held" : "") << ", "
+                                 << rotation << " degrees, mirror " << mirror);
+                    context.rawSettings.rotation = rotation;
+                    context.rawSettings.mirror = mirror;
+                    reused.SetRenderContext(context);
+                    const CDIBPtr fresh = Render(context, params);
+                    EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh));
+                    // Only a held geometry preview turns the file, and its strokes with it.
+                    if (mode == GeometryCache && !hold) {
+                        EXPECT_TRUE(SameImage(fresh, upright));
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(Previews, ShowWhatTheFullDevelopGives) {
     for (const bool raw : {false, true}) {
         for (const RenderMode mode : kPreviews) {
