@@ -39,7 +39,7 @@ std::wstring VersionText(const platform::VersionNumbers& version) {
 
 void SetDlgItemVersionText(HMODULE module, platform::Dialog& dialog, int controlId) {
     const VS_FIXEDFILEINFO info = GetFixedFileInfo(GetModuleFileName(module)).value_or(VS_FIXEDFILEINFO{});
-    const std::wstring version = VersionText(platform::SplitVersion(info.dwProductVersionMS, info.dwProductVersionLS));
+    const std::wstring version = VersionText(FileVersion(info));
     dialog.SetItemText(controlId, platform::SubstituteTexts(kTextCapacity, dialog.GetItemText(controlId), {version}));
 }
 

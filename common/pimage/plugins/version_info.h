@@ -17,7 +17,7 @@ platform::VersionNumbers FileVersion(const VS_FIXEDFILEINFO& info);
 // Such as "1.2.3.0045".
 std::wstring VersionText(const platform::VersionNumbers& version);
 
-// Puts the product version of the module's file, or zeros, in place of the "%s" of a control's text.
+// Puts the file version of the module's file, or zeros, in place of the "%s" of a control's text.
 void SetDlgItemVersionText(HMODULE module, platform::Dialog& dialog, int controlId);
 
 // Negative, zero or positive as the file version of `a` is below, equal to or above that of `b`. A file without one

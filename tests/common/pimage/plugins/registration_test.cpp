@@ -226,13 +226,14 @@ TEST(VersionInfo, TheCompanyNameIsThatOfTheBestTranslation) {
     }
 }
 
-TEST(VersionInfo, AControlShowsTheProductVersionOrZeros) {
-    const platform::LoadedModule module(LoadLibrary(STANDARD_DECODER));
+// The fixture's file version is 1.2.3.45 and its product version 9.8.7.6.
+TEST(VersionInfo, AControlShowsTheFileVersionOrZeros) {
+    const platform::LoadedModule module(LoadLibrary(FIXTURE_PLUGIN));
     const platform::ControlTemplate controls[] = {{.id = 1, .text = L"Version %s %d"}, {.id = 2, .text = L"%s"}};
     platform::Dialog dialog(nullptr, {.controls = controls}, nullptr);
     SetDlgItemVersionText(module.get(), dialog, 1);
     SetDlgItemVersionText(nullptr, dialog, 2);
-    EXPECT_EQ(dialog.GetItemText(1), L"Version 1.0.0.0001 %d");
+    EXPECT_EQ(dialog.GetItemText(1), L"Version 1.2.3.0045 %d");
     EXPECT_EQ(dialog.GetItemText(2), L"0.0.0.0000");
 }
 
