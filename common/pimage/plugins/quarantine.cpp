@@ -65,8 +65,10 @@ bool Quarantine::IsQuarantined(std::wstring_view path) const {
 
 bool Quarantine::AskQuarantine(std::wstring_view path, bool doNotAsk) {
     const std::scoped_lock lock(m_lock);
-    if (!m_enabled || !IsPath(path)) return false;
+    if (!m_enabled || path.empty()) return false;
     if (!doNotAsk && !ConfirmQuarantine(platform::ToPath(path))) return false;
+    // A bare name, such as that of an image in memory, would never be matched: it is agreed to but not listed.
+    if (!IsPath(path)) return true;
 
     // Read afresh, to keep what other processes have added.
     const platform::RegistryKey key = OpenQuarantineKey();
@@ -79,7 +81,7 @@ bool Quarantine::AskQuarantine(std::wstring_view path, bool doNotAsk) {
 
 void Quarantine::AddOpenImage(const void* handle, std::wstring_view path) {
     const std::scoped_lock lock(m_lock);
-    if (handle && IsPath(path)) m_openImages.try_emplace(handle, path);
+    if (handle) m_openImages.try_emplace(handle, path);
 }
 
 void Quarantine::RemoveOpenImage(const void* handle) {

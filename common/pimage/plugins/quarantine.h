@@ -9,8 +9,8 @@
 namespace ovk {
 
 // The image files that made a decoder throw and are refused from then on, a list that all of the user's processes
-// share; and the file behind each open image, so that a failing call can be traced to it. Only paths count: the bare
-// name of an image in memory is never listed. Thread-safe.
+// share; and the file behind each open image, so that a failing call can be traced to it. Only paths are listed: the
+// bare name of an image in memory is never refused. Thread-safe.
 class Quarantine {
 public:
     // Reads the switch and the list from the registry.
@@ -18,7 +18,8 @@ public:
     void Release();
 
     bool IsQuarantined(std::wstring_view path) const;
-    // Adds the file if the user agrees or is not to be asked, and answers whether it did.
+    // Adds the file if the user agrees or is not to be asked, and answers whether it did. A bare name counts as added,
+    // though it is not listed.
     bool AskQuarantine(std::wstring_view path, bool doNotAsk);
 
     // A handle that is already known keeps its path.

@@ -71,6 +71,37 @@ TEST_F(CrashTest, ASecondProcessSeesTheQuarantine) {
     EXPECT_TRUE(m_user.messages.empty());
 }
 
+// Such a name is never refused, so it is not listed; but the file took the blame, and the plug-in stays.
+TEST_F(CrashTest, AnImageInMemoryTakesTheBlameWithoutBeingListed) {
+    m_fake.on["ErrorHandler"] = Answer(kActionDisable);
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    IDPImageInfo info{};
+    void* image = nullptr;
+    const Behaviour opens = std::exchange(m_fake.on["OpenImage"], Throw);
+    m_user.messageButton = IDYES;
+    EXPECT_EQ(Open(decoder, u"SUBPIC.JPG"), -12);
+    ASSERT_EQ(m_user.messages.size(), 1u);
+    EXPECT_EQ(
+        m_user.messages[0].text,
+        L"The file SUBPIC.JPG is corrupt and causing plug-in errors. Should this file be added to the quarantine?");
+    m_fake.on["OpenImage"] = opens;
+    m_manager->SetEmbedded();
+    ASSERT_EQ(decoder.OpenImage({.path = u"SUBPIC.JPG"}, &image), 0);
+    m_fake.on["GetImageInfo"] = Throw;
+    EXPECT_EQ(decoder.GetImageInfo(image, info), -14);
+    decoder.CloseImage(image);
+    EXPECT_TRUE(decoder.IsEnabled() && m_fake.IsLoaded());
+    EXPECT_EQ(Open(decoder, u"SUBPIC.JPG"), 0);
+    EXPECT_EQ(Key(L"Quarantine").QueryValue(L"quarantinedfiles"), std::nullopt);
+
+    Restart();
+    ID_PlugIn& refused = RegisterDecoder(m_fake);
+    m_user.messageButton = IDNO;
+    m_fake.on["OpenImage"] = Throw;
+    EXPECT_EQ(Open(refused, u"SUBPIC.JPG"), -12);
+    EXPECT_FALSE(refused.IsEnabled());
+}
+
 TEST_F(CrashTest, IfTheUserSparesTheFileTheErrorHandlerDecides) {
     m_fake.on["OpenImage"] = Throw;
     m_fake.on["ErrorHandler"] = [](const Call& call) { return call.At<DWORD>(0) == 1 ? kActionDisable : 0; };
