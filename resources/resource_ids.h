@@ -4,6 +4,7 @@ namespace ovk {
 
 inline constexpr unsigned kPlugInNameString = 1;
 inline constexpr unsigned kFormatDescriptionString = 3;
+inline constexpr unsigned kAirbrushNameString = 8211;
 
 inline constexpr unsigned kPlugInIcon = 101;
 

@@ -23,6 +23,7 @@ constexpr std::wstring_view kMakerNotice = L"Made by OVK Systems";
 constexpr platform::StringResource kStrings[] = {
     {kPlugInNameString, L"HEIC Image Decoding Library"},
     {kFormatDescriptionString, L"HEIC Image"},
+    {kAirbrushNameString, L"Airbrush"},
 };
 
 constexpr platform::ControlTemplate kAboutControls[] = {

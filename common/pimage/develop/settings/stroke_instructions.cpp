@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/resources.h"
+
 namespace ovk {
 namespace {
 
+constexpr unsigned kAirbrushNameString = 8211;
 constexpr std::wstring_view kInvertText = L"Invert";
 constexpr int kKindLimit = 25;
 constexpr int kAirbrushDecimals = 12;
@@ -47,7 +50,7 @@ std::wstring FormatStrokePoints(const std::vector<StrokePoint>& points, int deci
 
 CAirbrushInstructions::CAirbrushInstructions() {
     Name = L"Airbrush";
-    DisplayName = Name;
+    DisplayName = LoadString(platform::ModuleContaining(&kAirbrushNameString), kAirbrushNameString);
 }
 
 std::wstring CAirbrushInstructions::ToString() const {

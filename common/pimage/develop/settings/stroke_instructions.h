@@ -81,6 +81,7 @@ public:
     static constexpr int kDefaultMode = 4;
     static constexpr int kDefaultParam11 = 30;
 
+    // The display name is a string of the module, and empty if the module lacks it.
     CAirbrushInstructions();
 
     std::wstring ToString() const override;

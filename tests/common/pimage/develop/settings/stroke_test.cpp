@@ -3,6 +3,7 @@
 #include <clocale>
 
 #include "common/pimage/develop/settings/stroke_instructions.h"
+#include "platform/resources.h"
 #include "tests/support/sandbox.h"
 
 namespace ovk::test {
@@ -76,6 +77,16 @@ TEST(AirbrushStroke, InvertIsAWordOfItsOwn) {
     EXPECT_TRUE(stroke.FromString(L"Invert"));
     EXPECT_EQ(stroke.Param5, 0);
     EXPECT_EQ(stroke.ToString(), L"Invert");
+}
+
+TEST(AirbrushStroke, ItsDisplayNameIsAStringOfTheModule) {
+    EXPECT_EQ(CAirbrushInstructions().GetDisplayName(), L"");
+    static constexpr platform::StringResource kStrings[] = {{8211, L"Pinsel"}};
+    const platform::ModuleResources resources(platform::ModuleContaining(kStrings), kStrings, {});
+    const CAirbrushInstructions stroke;
+    EXPECT_EQ(stroke.GetDisplayName(), L"Pinsel");
+    EXPECT_EQ(stroke.GetName(), L"Airbrush");
+    EXPECT_EQ(stroke.Clone()->GetDisplayName(), L"Pinsel");
 }
 
 }  // namespace
