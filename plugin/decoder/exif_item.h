@@ -8,6 +8,8 @@
 
 namespace ovk::heic {
 
+// Longer than the usual preamble, and either "Exif" follows the offset or, for an item of type "Exif", a TIFF header
+// lies at the stated offset or after the usual preamble.
 bool IsExifItem(std::string_view itemType, std::span<const BYTE> data);
 
 // Whatever can be read of the block; null if that is nothing.

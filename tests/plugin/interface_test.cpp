@@ -122,7 +122,10 @@ TEST_F(Interface, FindsTheExifBlockBehindAnyPreamble) {
         {"Exif", Concat({U32(10), U32(0xFFE10100), kPreamble, kTiffBlock}), 6},
         {"Exif", Concat({U32(UINT32_MAX), kPreamble, kTiffBlock}), 6},
         {"mime", Concat({U32(0), kPreamble, kTiffBlock}), 6},
+        {"Exif", Concat({U32(0), Text("JUNK.."), kTiffBlock}), 6},
         {"Exif", Concat({U32(6), kPreamble, Bytes(20)}), kEmptyList},
+        {"Exif", Concat({U32(0), Bytes(20)}), kNoItem},
+        {"Exif", Concat({U32(6), Text("Exir"), U16(0), Bytes(20)}), kNoItem},
         {"Exif", Concat({U32(6), kPreamble}), kNoItem},
         {"mime", Concat({U32(0), kTiffBlock}), kNoItem},
     };
