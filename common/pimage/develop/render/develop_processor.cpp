@@ -109,6 +109,13 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     if ((mode == GeometryCache) != (m_context.renderMode == GeometryCache) || otherPixels) DropLevels();
     // Its strokes were placed for the old images and orientation.
     if (otherImages || reoriented) m_cloneHealCache = std::make_shared<CCloneHealCacheMgr>();
+    // Leaving 8-bit output on a deep source starts afresh, the caches being gone already: the next recipe is compared
+    // with the defaults, and the next source with none.
+    if (m_context.eightBitOutput && !context.eightBitOutput && context.sourceImage &&
+        context.sourceImage->Is16BitPerSample()) {
+        m_lastSourceSize = m_lastLightingSourceSize = {};
+        m_lastParams.Reset(m_context.isRaw);
+    }
     m_context = context;
     m_geometry.SetWorkingSize(WorkingSize());
 }

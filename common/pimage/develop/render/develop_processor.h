@@ -48,7 +48,7 @@ private:
     // shared_steps.cpp: what several modes do alike.
     bool PrepareLocalContrast(const CDIBPtr& source, const CDevelopParams& params);
     bool PrepareLightingIfActive(const CDIBPtr& source, const CDevelopParams& params);
-    CDIBPtr GetEdgeMap(const CDIBPtr& image, const CDevelopParams& params);
+    std::optional<CDIBPtr> GetEdgeMap(const CDIBPtr& image, const CDevelopParams& params);
     CDIBPtr RenderCameraPhase(const CDIBPtr& image, const CDevelopParams& params, RenderRequest& request);
     CDIBPtr RenderTones(const CDIBPtr& image, const CDevelopParams& params, RenderRequest request);
     CDIBPtr ToOutputDepth(CDIBPtr image) const;

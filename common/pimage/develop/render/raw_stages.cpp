@@ -64,13 +64,13 @@ RECT CalcLensWarpSourceRect(const ImagePart& part, const CDevelopRenderContext& 
     return CDNGLensCorrection::CalcSourceRect(part.rect, LensWarpRecord(context, part));
 }
 
-CDIBPtr BuildEdgeMap(const CDIBPtr& image, const CDevelopParams& params, float scale) {
+CDIBPtr BuildEdgeMap(const CDIBPtr& image, const CDevelopParams& params, float scale, Progress progress) {
     CPlainFilterParams edges;
-    edges.SetProgress(params.RowProgress());
+    edges.SetProgress(progress);
     const CDIBPtr grey = ConvertPixelFormat(CEdgeDetect().Run(image, edges), PixelFormat::Gray8);
 
     CGaussianBlurParams blur;
-    blur.SetProgress(params.RowProgress());
+    blur.SetProgress(progress);
     blur.radius = std::max(1.0f, static_cast<float>(params.ChromaticAberration.nDefringeRadius) * scale + 0.5f);
     return CGaussianBlur().Run(grey, blur);
 }

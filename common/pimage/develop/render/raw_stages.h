@@ -19,7 +19,7 @@ CDIBPtr ApplyLensWarp(const CDIBPtr& image, const CDevelopRenderContext& context
 // The part of the image that the warp reads to make `part`.
 RECT CalcLensWarpSourceRect(const ImagePart& part, const CDevelopRenderContext& context);
 
-// A soft 8-bit map of where the image has edges, and so may have colour fringes.
-CDIBPtr BuildEdgeMap(const CDIBPtr& image, const CDevelopParams& params, float scale);
+// A soft 8-bit map of where the image has edges, and so may have colour fringes. Reports rows to `progress`.
+CDIBPtr BuildEdgeMap(const CDIBPtr& image, const CDevelopParams& params, float scale, Progress progress);
 
 }  // namespace ovk

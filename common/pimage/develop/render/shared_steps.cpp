@@ -40,15 +40,23 @@ bool CDevelopProcessor::PrepareLightingIfActive(const CDIBPtr& source, const CDe
     return !IsLightingActive(params) || PrepareLocalContrast(source, params);
 }
 
-// The kept map serves any image of its size.
-CDIBPtr CDevelopProcessor::GetEdgeMap(const CDIBPtr& image, const CDevelopParams& params) {
-    if (!m_edgeMap || m_edgeMap->GetSize() != image->GetSize()) {
-        m_edgeMap = BuildEdgeMap(image, params, static_cast<float>(m_context.renderScale));
-    }
+// The kept map serves any image of its size. An empty map if it cannot be built, and none if the progress callback
+// stops it.
+std::optional<CDIBPtr> CDevelopProcessor::GetEdgeMap(const CDIBPtr& image, const CDevelopParams& params) {
+    if (m_edgeMap && m_edgeMap->GetSize() == image->GetSize()) return m_edgeMap;
+    const Progress outer = params.RowProgress();
+    bool stopped = false;
+    const auto watch = [&](int position, int maximum) {
+        stopped = stopped || !outer.Report(position, maximum);
+        return !stopped;
+    };
+    m_edgeMap = BuildEdgeMap(image, params, static_cast<float>(m_context.renderScale), Progress::To(watch));
+    if (stopped) return std::nullopt;
     return m_edgeMap;
 }
 
-// Runs the RAW core's first phase, and makes `request` that of the second.
+// Runs the RAW core's first phase, and makes `request` that of the second. Without an edge map the second phase finds
+// no fringes, and still renders.
 CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelopParams& params,
                                              RenderRequest& request) {
     RenderRequest first = request;
@@ -59,8 +67,10 @@ CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelo
 
     request.phases = RawPhases::Rendering;
     if (working->GetSize() != image->GetSize()) request.fullSize = image->GetSize();
-    request.fringeMap = GetEdgeMap(working, params);
-    return request.fringeMap ? working : CDIBPtr();
+    const std::optional<CDIBPtr> fringes = GetEdgeMap(working, params);
+    if (!fringes) return {};
+    request.fringeMap = *fringes;
+    return working;
 }
 
 // The render cores. RAW data takes two passes only when fringes are to be found between them.

@@ -111,13 +111,20 @@ void CLCELightCurve::BuildEqualiserCurves(std::span<const double> brightening, s
 
 void CLCELightCurve::SetHistograms(std::span<const std::uint32_t> brightening,
                                    std::span<const std::uint32_t> darkening) {
-    const auto load = [&](std::span<const std::uint32_t> histogram, std::vector<std::uint64_t>& masses, bool fromTop) {
+    const auto kept = [](std::span<const std::uint32_t> histogram, const std::vector<std::uint32_t>& counts) {
+        return histogram.size() == kJointHistogramSize && std::ranges::equal(histogram, counts);
+    };
+    if (kept(brightening, m_brightenCounts) && kept(darkening, m_darkenCounts)) return;
+
+    const auto load = [&](std::span<const std::uint32_t> histogram, std::vector<std::uint32_t>& counts,
+                          std::vector<std::uint64_t>& masses, bool fromTop) {
         if (histogram.size() != kJointHistogramSize) return;
+        counts.assign(histogram.begin(), histogram.end());
         masses = ClipMasses(histogram, fromTop);
         m_total = std::accumulate(histogram.begin(), histogram.end(), std::uint64_t{0});
     };
-    load(brightening, m_brightenMass, true);
-    load(darkening, m_darkenMass, false);
+    load(brightening, m_brightenCounts, m_brightenMass, true);
+    load(darkening, m_darkenCounts, m_darkenMass, false);
 }
 
 std::uint64_t CLCELightCurve::BrightenClipMass(const GainCurve& curve, double amplitude) const {

@@ -71,7 +71,8 @@ public:
     void BuildSimpleCurves(double shadows, double midtones, double highlights);
     void BuildEqualiserCurves(std::span<const double> brightening, std::span<const double> darkening);
 
-    // Loads the joint histograms that are given; one that has not kJointHistogramSize counts is left as it was.
+    // Loads the joint histograms that are given; one that has not kJointHistogramSize counts is left as it was. When
+    // both are given and equal to those loaded last, nothing is done.
     void SetHistograms(std::span<const std::uint32_t> brightening, std::span<const std::uint32_t> darkening);
 
     // The strongest curves that clip 0.1 % of the pixels to white, or 1 % to black, times `amplitude`. `spread`, from
@@ -105,7 +106,9 @@ private:
     GainCurve m_darken = UnitGainCurve();
     bool m_perceptual = false;
     std::uint64_t m_total = 0;
-    // The clip mass of each level's row at each threshold; empty until its histogram is loaded.
+    // The histograms last loaded, and the clip mass of each level's row at each threshold; empty until loaded.
+    std::vector<std::uint32_t> m_brightenCounts;
+    std::vector<std::uint32_t> m_darkenCounts;
     std::vector<std::uint64_t> m_brightenMass;
     std::vector<std::uint64_t> m_darkenMass;
 };
