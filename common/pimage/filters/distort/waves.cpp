@@ -55,12 +55,12 @@ CDIBPtr CRadialWaves::Filter(const CDIBPtr& src, CRadialWavesParams& params) {
     const auto shading = static_cast<float>(params.m_shading);
     return PaintWave(src, params, [=](int x, int y) {
         const Spoke spoke({centerX, centerY}, x, y);
-        const auto length = static_cast<float>(spoke.length);
         const float angle = std::atan2(static_cast<float>(spoke.dy), static_cast<float>(spoke.dx));
         const float height = std::sin(lobes * angle);
-        const float distance = length + amplitude * height * length / diagonal;
-        return WavePoint{{std::cos(angle) * distance + centerX + 0.5f, std::sin(angle) * distance + centerY + 0.5f},
-                         Saturate(std::trunc(-shading * height) * length / diagonal)};
+        // The angle and its sine are single precision, the distance and the displacement double.
+        const double distance = spoke.length + amplitude * height * spoke.length / diagonal;
+        return WavePoint{Rounding({std::cos(angle) * distance + centerX, std::sin(angle) * distance + centerY}),
+                         Saturate(std::trunc(-shading * height) * spoke.length / diagonal)};
     });
 }
 

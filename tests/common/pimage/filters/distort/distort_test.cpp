@@ -130,6 +130,54 @@ TEST(RadialWaves, StretchEachRadiusByItsAngle) {
                                 [](Point offset) { return offset * (1 + 0.15 * std::sin(7 * std::arg(offset))); });
 }
 
+// Where radial waves read for pixel (x, y), written out as the effect is defined: single precision except for the
+// distance and the displacement.
+std::pair<int, int> RadialWavesSource(const CRadialWavesParams& params, int x, int y) {
+    const float cx = static_cast<float>(params.m_centerX) * 0.001f * kWidth;
+    const float cy = static_cast<float>(params.m_centerY) * 0.001f * kHeight;
+    const float diagonal = std::sqrt(static_cast<float>(kWidth * kWidth + kHeight * kHeight));
+    const float amplitude = static_cast<float>(params.m_amplitude) * 0.0001f * diagonal;
+    const float lobes = 500.0f - static_cast<float>(params.m_wavelength);
+    const double d = std::sqrt((x - static_cast<double>(cx)) * (x - static_cast<double>(cx)) +
+                               (y - static_cast<double>(cy)) * (y - static_cast<double>(cy)));
+    const float theta = std::atan2(static_cast<float>(y) - cy, static_cast<float>(x) - cx);
+    const float s = std::sin(lobes * theta);
+    const double e = amplitude * s * d / diagonal;
+    double sx = std::cos(theta) * (d + e) + cx + 0.5;
+    double sy = std::sin(theta) * (d + e) + cy + 0.5;
+    if (!(sx >= 0 && sx < kWidth)) sx = x;
+    if (!(sy >= 0 && sy < kHeight)) sy = y;
+    return {static_cast<int>(sx), static_cast<int>(sy)};
+}
+
+TEST(RadialWaves, ReadTheNearestPixelOfTheExactMapping) {
+    struct Setting {
+        int centerX, centerY, amplitude, wavelength;
+    };
+    for (const Setting setting : {Setting{500, 500, 1500, 493},
+                                  {317, 650, 2300, 480},
+                                  {730, 250, -1200, 470},
+                                  {0, 1000, 3000, 497},
+                                  {555, 444, 700, 300}}) {
+        CRadialWavesParams params;
+        params.m_centerX = setting.centerX;
+        params.m_centerY = setting.centerY;
+        params.m_amplitude = setting.amplitude;
+        params.m_wavelength = setting.wavelength;
+        const CDIBPtr result = CRadialWaves().Run(Coordinates(), params);
+        ASSERT_TRUE(result);
+        int misread = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const auto [sx, sy] = RadialWavesSource(params, x, y);
+                const Rgba pixel = FromBottom(result, x, y);
+                misread += pixel[0] != sx || pixel[1] != sy;
+            }
+        }
+        EXPECT_EQ(misread, 0) << setting.centerX << ", " << setting.amplitude;
+    }
+}
+
 TEST(Waves, ShadeTheColorsAndNotAlpha) {
     const CDIBPtr src = FlatImage(kWidth, kHeight, PixelFormat::BGRA32, {0.4, 0.4, 0.0, 0.2});
     CRippleParams ripple;
