@@ -1,6 +1,8 @@
 #include "common/pimage/filters/geometry/perspective_correction.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/filters/geometry/warp_sampler.h"
@@ -35,18 +37,31 @@ POINT PointAt(double x, double y) {
     return {platform::Saturate(x + 0.5), platform::Saturate(y + 0.5)};
 }
 
-// Whether the outline turns the same way at every corner.
-bool IsConvex(Quad quad) {
-    int turns = 0;
+// The corner-angle test: false when one of the four angles between the slopes of the edges that meet at a corner
+// comes to a straight angle or more. Corners are taken in the unit square with y upwards; an edge without width
+// counts as a slope of 1000. It passes some outlines that cross themselves and refuses some convex ones.
+bool HasPlausibleCorners(SIZE image, Quad quad) {
+    constexpr double kVerticalSlope = 1000;
+    constexpr double kStraightAngle = std::numbers::pi_v<float>;
+    std::array<double, 4> x;
+    std::array<double, 4> y;
     for (std::size_t i = 0; i < quad.size(); ++i) {
-        const POINT before = quad[i];
-        const POINT after = quad[(i + 2) % quad.size()];
-        const double x = quad[(i + 1) % quad.size()].x;
-        const double y = quad[(i + 1) % quad.size()].y;
-        const double cross = (x - before.x) * (after.y - y) - (y - before.y) * (after.x - x);
-        turns += (cross > 0.0) - (cross < 0.0);
+        x[i] = static_cast<double>(quad[i].x) / image.cx;
+        y[i] = (static_cast<double>(image.cy) - quad[i].y) / image.cy;
     }
-    return std::abs(turns) == std::ssize(quad);
+    const auto slope = [&](std::size_t from, std::size_t to) {
+        return x[to] == x[from] ? kVerticalSlope : (y[to] - y[from]) / (x[to] - x[from]);
+    };
+    const double slope01 = slope(0, 1);
+    const double slope12 = slope(1, 2);
+    const double slope23 = slope(2, 3);
+    const double slope30 = slope(3, 0);
+    const auto turn = [&](double before, double after, bool reversed) {
+        return std::atan2(after - before, 1 + before * after) + (reversed ? kStraightAngle : 0);
+    };
+    const std::array angles{turn(slope01, slope12, x[1] < x[2]), turn(slope12, slope23, x[2] < x[1]),
+                            turn(slope23, slope30, x[3] > x[0]), turn(slope30, slope01, x[3] < x[0])};
+    return std::ranges::none_of(angles, [&](double angle) { return angle >= kStraightAngle; });
 }
 
 // Removes the division's rounding error from a position that is meant to be whole, which truncation would turn
@@ -152,7 +167,7 @@ CDIBPtr CPerspectiveCorrection::Filter(const CDIBPtr& src, CPerspectiveCorrectio
     m_imageSize = {RectWidth(params.m_imageRect), RectHeight(params.m_imageRect)};
     // An empty image has no shape to test: all of its output is outside.
     const bool testShape = !params.m_skipShapeCheck && !IsRectEmpty(params.m_imageRect);
-    if (testShape && !IsConvex(m_quad)) return CDIBFactory::CloneDIB(src);
+    if (testShape && !HasPlausibleCorners(m_imageSize, m_quad)) return CDIBFactory::CloneDIB(src);
 
     const SIZE size = OutputSize(*src, params);
     const CDIBPtr dst = CreateDIBLike(*src, size.cx, size.cy);

@@ -23,7 +23,7 @@ struct CPerspectiveCorrectionParams : FilterParams<CPerspectiveCorrectionParams>
     bool m_useOutputRect = false;  // Source and output are these two parts of the whole.
     RECT m_sourceRect;
     RECT m_outputRect;
-    bool m_skipShapeCheck = false;   // Warps even if the corners are not convex.
+    bool m_skipShapeCheck = false;   // Warps whatever the angles at the corners.
     bool m_skipTransparent = false;  // Bicubic sampling gives way to the nearest pixel beside a transparent one.
 
     auto Compared() const {
@@ -33,7 +33,8 @@ struct CPerspectiveCorrectionParams : FilterParams<CPerspectiveCorrectionParams>
     }
 };
 
-// Warps the image into a quadrilateral; one that is not convex gives a copy of the source. Reports percent.
+// Warps the image into a quadrilateral; corners at which the outline turns by a straight angle or more give a copy
+// of the source. Reports percent.
 class CPerspectiveCorrection final : public ImageFilter<CPerspectiveCorrectionParams> {
 public:
     CPerspectiveCorrection();

@@ -88,17 +88,28 @@ TEST(Perspective, OutsideIsFilledOrKept) {
     EXPECT_EQ(PixelAt(CPerspectiveCorrection().Run(src, params), 20, 20), (Rgba{1, 2, 3, 255}));
 }
 
-TEST(Perspective, OnlyConvexCornersWarp) {
+TEST(Perspective, CornersWarpUnlessTheOutlineTurnsAStraightAngle) {
     const CDIBPtr src = NoiseImage(40, 40, PixelFormat::BGR24);
     CPerspectiveCorrectionParams params;
     params.m_imageRect = {0, 0, 40, 40};
-    const std::vector<POINT> refused[] = {{{0, 0}, {40, 40}, {40, 0}, {0, 40}},
-                                          {{0, 0}, {40, 0}, {10, 10}, {0, 40}},
-                                          {{0, 0}, {20, 0}, {40, 0}, {0, 40}}};
-    for (const auto& corners : refused) {
-        params.m_corners = corners;
+    struct Case {
+        std::vector<POINT> corners;
+        bool warps;
+    };
+    const Case cases[] = {
+        {{{10, 4}, {32, 0}, {40, 40}, {0, 40}}, true},
+        {{{0, 0}, {40, 0}, {10, 10}, {0, 40}}, false},  // A corner turns inwards.
+        {{{0, 0}, {20, 0}, {40, 0}, {0, 40}}, false},   // Three corners in a line.
+        // The angles are taken between slopes, so some crossed outlines pass and some convex ones do not.
+        {{{0, 0}, {40, 40}, {40, 0}, {0, 40}}, true},
+        {{{-2, -17}, {25, -16}, {17, 34}, {23, 29}}, true},
+        {{{59, 12}, {25, 47}, {-17, 39}, {11, -14}}, false},
+        {{{52, -4}, {60, 32}, {-7, 1}, {35, 27}}, true},
+    };
+    for (const Case& test : cases) {
+        params.m_corners = test.corners;
         params.m_skipShapeCheck = false;
-        EXPECT_TRUE(SameImage(CPerspectiveCorrection().Run(src, params), src));
+        EXPECT_EQ(!SameImage(CPerspectiveCorrection().Run(src, params), src), test.warps) << test.corners[1].x;
         params.m_skipShapeCheck = true;
         EXPECT_FALSE(SameImage(CPerspectiveCorrection().Run(src, params), src));
     }
