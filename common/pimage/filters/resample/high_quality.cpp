@@ -46,10 +46,8 @@ struct CubicTaps {
 
 template <class Layout>
 typename Layout::Sample CubicSum(const CubicTaps<Layout>& columns, const CubicTaps<Layout>& rows, auto sample) {
-    // Floats sum differences from the centre, or rounding noise would take a level off flat areas and opaque alpha.
-    const int base = Layout::kBits == 8 ? 0 : sample(kWindowCenter, kWindowCenter);
-    const auto sum = WeightedSum(columns.weights, rows.weights, [&](int x, int y) { return sample(x, y) - base; });
-    return Layout::Clamp(base + sum / (kUnitWeight<Layout> * kUnitWeight<Layout>));
+    const auto sum = WeightedSum(columns.weights, rows.weights, sample);
+    return Layout::Clamp(sum / (kUnitWeight<Layout> * kUnitWeight<Layout>));
 }
 
 // For enlargements and mild reductions. The weights are not normalised.
@@ -85,22 +83,35 @@ struct Footprint {
 };
 
 template <class Layout>
-std::vector<Footprint> FootprintsOf(int srcSize, int dstSize) {
+Footprint FootprintAt(double center, double radius, int srcSize) {
     constexpr int kEntries = kCatmullRomSupport * kTableSteps;
     static const KernelTable<Layout, kEntries> table(CatmullRomKernel);
-    // The least radius and the limit on the centre matter only on an enlarged axis, whose weights could add up to 0.
-    const double radius = std::clamp<double>(2.0 * srcSize / dstSize, kCatmullRomSupport, kWidestFootprint);
-    std::vector<Footprint> footprints(dstSize);
+    Footprint footprint;
+    footprint.first = std::max(0, platform::Saturate(center - radius) + 1);
+    const int last = std::min(srcSize - 1, platform::Saturate(center + radius));
+    for (int pixel = footprint.first; pixel <= last; ++pixel) {
+        const int entry = platform::Saturate(std::abs(pixel - center) * kEntries / radius);
+        footprint.weights.push_back(static_cast<float>(table[entry]));
+        footprint.weightSum += footprint.weights.back();
+    }
+    return footprint;
+}
+
+template <class Layout>
+std::vector<Footprint> FootprintsOf(int srcSize, int dstSize) {
+    const double radius = std::min({2.0 * srcSize / dstSize, srcSize / 2.0 - 1, kWidestFootprint});
+    std::vector<Footprint> footprints;
+    footprints.reserve(dstSize);
     for (int index = 0; index < dstSize; ++index) {
-        const double center = std::min(static_cast<double>(index) * srcSize / dstSize, srcSize - 1.0);
-        Footprint& footprint = footprints[index];
-        footprint.first = std::max(0, platform::Saturate(center - radius) + 1);
-        const int last = std::min(srcSize - 1, platform::Saturate(center + radius));
-        for (int pixel = footprint.first; pixel <= last; ++pixel) {
-            const int entry = platform::Saturate(std::abs(pixel - center) * kEntries / radius);
-            footprint.weights.push_back(static_cast<float>(table[entry]));
-            footprint.weightSum += footprint.weights.back();
+        const double center = static_cast<double>(index) * srcSize / dstSize;
+        Footprint footprint = FootprintAt<Layout>(center, radius, srcSize);
+        // On an axis that grows twofold or more, the narrowed kernel can miss every pixel, and its weights add up to
+        // 0. Such a pixel takes the kernel's own width, about a centre no further out than the last pixel.
+        if (footprint.weightSum == 0) {
+            footprint = FootprintAt<Layout>(std::min(center, srcSize - 1.0),
+                                            std::max<double>(radius, kCatmullRomSupport), srcSize);
         }
+        footprints.push_back(std::move(footprint));
     }
     return footprints;
 }

@@ -40,17 +40,167 @@ CDIBPtr Ramp(SIZE size, PixelFormat format, double shift) {
     });
 }
 
+// The written-out arithmetic of the cubic pass, on memory rows, for comparison with the resampler's.
+namespace reference {
+
+int Sample(const CDIBPtr& image, int x, int row, int channel) {
+    return PixelAt(image, x, image->GetHeight() - 1 - row)[channel];
+}
+
+// Weights as the depth keeps them: floats for 16-bit samples, 1024 = 1 in integers for 8-bit ones.
+float Weight(double value, bool deep) {
+    return deep ? static_cast<float>(value) : static_cast<float>(static_cast<int>(1024 * value + 0.5));
+}
+
+double MitchellNetravali(double x, double c) {
+    if (x < 1) return (2 * c + 0.5) * x * x * x - (3 * c + 1) * x * x + (2 * c + 2) / 3;
+    if (x < 2) return -(4 * c + 1) / 6 * x * x * x + (3 * c + 1) * x * x - (4 * c + 2) * x + (4 * c + 4) / 3;
+    return 0;
+}
+
+float CatmullRomEntry(int index, bool deep) {
+    const double x = index / 256.0;
+    return index < 512 ? Weight(x < 1 ? (1.5 * x - 2.5) * x * x + 1 : ((2.5 - 0.5 * x) * x - 4) * x + 2, deep) : 0;
+}
+
+struct Taps {
+    std::vector<int> pixels;
+    std::vector<float> weights;
+    float sum = 0;
+};
+
+// Five pixels about the nearest one, the edge repeated.
+Taps Moderate(int index, int srcSize, int dstSize, double sharpness, bool deep) {
+    const double center = (index + 0.5) * srcSize / dstSize - 0.5;
+    const int nearest = std::clamp(static_cast<int>(center >= 0 ? center + 0.5 : center - 0.5), 0, srcSize - 1);
+    const double distances[] = {std::abs(center - (nearest - 1)) + 1, std::abs(center - (nearest - 1)),
+                                std::abs(center - nearest), std::abs(center - (nearest + 1)),
+                                std::abs(center - (nearest + 1)) + 1};
+    Taps taps;
+    for (int tap = 0; tap < 5; ++tap) {
+        taps.pixels.push_back(std::clamp(nearest + tap - 2, 0, srcSize - 1));
+        taps.weights.push_back(Weight(MitchellNetravali(distances[tap], sharpness / 3), deep));
+    }
+    return taps;
+}
+
+// A Catmull-Rom kernel stretched over a footprint of 2 srcSize / dstSize pixels.
+Taps Reduction(int index, int srcSize, int dstSize, bool deep) {
+    const auto under = [&](double center, double radius) {
+        Taps taps;
+        const int last = std::min(srcSize - 1, static_cast<int>(center + radius));
+        for (int pixel = std::max(0, static_cast<int>(center - radius) + 1); pixel <= last; ++pixel) {
+            taps.pixels.push_back(pixel);
+            taps.weights.push_back(CatmullRomEntry(static_cast<int>(std::abs(pixel - center) * 512 / radius), deep));
+            taps.sum += taps.weights.back();
+        }
+        return taps;
+    };
+    const double radius = std::min({2.0 * srcSize / dstSize, srcSize / 2.0 - 1, 16.0});
+    const double center = static_cast<double>(index) * srcSize / dstSize;
+    const Taps taps = under(center, radius);
+    // On an axis that grows twofold or more the narrowed kernel can miss every pixel; then the kernel's own width,
+    // about a centre no further out than the last pixel, takes over.
+    return taps.sum != 0 ? taps : under(std::min(center, srcSize - 1.0), std::max(radius, 2.0));
+}
+
+// Row sums first, then the sum of the rows, in `Number`; `total` gets the sum of the weights.
+template <class Number>
+Number WeightedSum(const CDIBPtr& src, const Taps& columns, const Taps& rows, int channel, Number& total) {
+    Number sum = 0;
+    for (std::size_t row = 0; row < rows.pixels.size(); ++row) {
+        Number rowSum = 0;
+        for (std::size_t column = 0; column < columns.pixels.size(); ++column) {
+            rowSum += static_cast<Number>(columns.weights[column]) *
+                      Sample(src, columns.pixels[column], rows.pixels[row], channel);
+        }
+        sum += static_cast<Number>(rows.weights[row]) * rowSum;
+        total += static_cast<Number>(rows.weights[row]) * static_cast<Number>(columns.sum);
+    }
+    return sum;
+}
+
+CDIBPtr Resampled(const CDIBPtr& src, SIZE size, double sharpness) {
+    const bool deep = MaxSample(src) == 65535;
+    const bool reduces = 3 * size.cx <= 2 * src->GetWidth() || 3 * size.cy <= 2 * src->GetHeight();
+    const auto taps = [&](int index, int srcSize, int dstSize) {
+        return reduces ? Reduction(index, srcSize, dstSize, deep) : Moderate(index, srcSize, dstSize, sharpness, deep);
+    };
+    const CDIBPtr dst = CreateDIBLike(*src, size.cx, size.cy);
+    for (int y = 0; y < size.cy; ++y) {
+        const Taps rows = taps(y, src->GetHeight(), size.cy);
+        for (int x = 0; x < size.cx; ++x) {
+            const Taps columns = taps(x, src->GetWidth(), size.cx);
+            Rgba pixel{};
+            for (int channel = 0; channel < 3; ++channel) {
+                // Single precision, but for the 8-bit cubics, which sum integers and truncate their quotient.
+                double value = 0;
+                if (reduces) {
+                    float total = 0;
+                    const float sum = WeightedSum<float>(src, columns, rows, channel, total);
+                    value = sum / total + 0.5f;
+                } else if (deep) {
+                    float total = 0;
+                    value = WeightedSum<float>(src, columns, rows, channel, total);
+                } else {
+                    double total = 0;
+                    value = std::trunc(WeightedSum<double>(src, columns, rows, channel, total) / (1 << 20));
+                }
+                pixel[channel] = static_cast<int>(std::clamp(value, 0.0, deep ? 65535.0 : 255.0));
+            }
+            SetPixelAt(dst, x, size.cy - 1 - y, pixel);
+        }
+    }
+    return dst;
+}
+
+}  // namespace reference
+
+// How many colour samples differ.
+int DifferentSamples(const CDIBPtr& a, const CDIBPtr& b) {
+    int count = 0;
+    for (int y = 0; y < a->GetHeight(); ++y) {
+        for (int x = 0; x < a->GetWidth(); ++x) {
+            for (int channel = 0; channel < 3; ++channel)
+                count += PixelAt(a, x, y)[channel] != PixelAt(b, x, y)[channel];
+        }
+    }
+    return count;
+}
+
+TEST(HighQualityResample, FirstPassComputesTheCubicsAsWritten) {
+    // No size is larger on both sides, so no pixel is refined after the pass.
+    const SIZE sizes[] = {
+        {13, 9}, {11, 15}, {21, 10},  // Unnormalised cubics.
+        {18, 8},                      // A narrowed kernel on the side that grows, with centres past the last pixel.
+        {24, 8}, {48, 8},             // Every other narrowed kernel, or three in four, miss every pixel.
+        {8, 9},
+    };
+    for (const PixelFormat format : kFormats) {
+        const CDIBPtr src = NoiseImage(12, 12, format);
+        for (const SIZE size : sizes) {
+            EXPECT_EQ(DifferentSamples(Resampled(src, size, 0.7), reference::Resampled(src, size, 0.7)), 0)
+                << size.cx << " x " << size.cy;
+        }
+    }
+}
+
 TEST(HighQualityResample, KeepsARampInPlaceOnEveryPath) {
     struct Case {
         SIZE size;
         double shift;  // Strong reductions align the first pixels, the others the ends.
+        int deepTolerance = 16;
     };
+    // A side that grows on the reduction path takes nearly the nearest pixel where its narrowed kernel still reaches
+    // one: within a third of a source pixel.
+    constexpr int kNarrowedKernel = 65535 / 100 / 3;
     for (const PixelFormat format : kFormats) {
-        for (const Case test : {Case{{200, 150}, 0.5}, {{80, 80}, 0.5}, {{60, 60}, 0}, {{25, 90}, 0}, {{900, 30}, 0}}) {
+        for (const Case test :
+             {Case{{200, 150}, 0.5}, {{80, 80}, 0.5}, {{60, 60}, 0}, {{25, 90}, 0}, {{900, 30}, 0, kNarrowedKernel}}) {
             const CDIBPtr dst = Resampled(Ramp({100, 100}, format, test.shift), test.size, 1);
             const RECT inner{test.size.cx / 8, test.size.cy / 8, test.size.cx * 7 / 8, test.size.cy * 7 / 8};
             EXPECT_LE(MaxDifference(Window(dst, inner), Window(Ramp(test.size, format, test.shift), inner)),
-                      MaxSample(dst) == 255 ? 2 : 16)
+                      MaxSample(dst) == 255 ? 2 : test.deepTolerance)
                 << test.size.cx;
         }
     }
