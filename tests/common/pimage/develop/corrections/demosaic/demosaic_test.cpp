@@ -7,6 +7,7 @@
 #include "common/pimage/develop/corrections/demosaic/strip_demosaic.h"
 #include "common/pimage/filters/framework/filter_registry.h"
 #include "platform/parallel.h"
+#include "tests/common/pimage/develop/corrections/demosaic/reference_demosaic.h"
 #include "tests/support/test_mosaics.h"
 
 namespace ovk::test {
@@ -94,6 +95,117 @@ TEST_P(Demosaic, GivesTheSameSamplesOnAnyNumberOfThreads) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, Demosaic, testing::ValuesIn(kPaths), [](const auto& test) { return test.param.name; });
+
+enum class Values { Noise, FewLevels, Smooth };
+
+// Every sample is set, the unmeasured ones too, so that reading a wrong one shows.
+reference::Mosaic RandomMosaic(int width, int height, Values values, unsigned seed) {
+    std::mt19937 random(seed);
+    reference::Mosaic mosaic{width, height, std::vector<int>(static_cast<std::size_t>(width) * height * 4)};
+    for (int r = 0; r < height; ++r) {
+        for (int c = 0; c < width; ++c) {
+            for (int k = 0; k < 4; ++k) {
+                const int smooth = 30000 + static_cast<int>(9000 * std::sin(c * 0.7 + k) * std::cos(r * 0.45));
+                mosaic.S(k, r, c) = values == Values::Noise       ? static_cast<int>(random() % 65536)
+                                    : values == Values::FewLevels ? static_cast<int>(random() % 4)
+                                                                  : smooth + static_cast<int>(random() % 2000);
+            }
+        }
+    }
+    return mosaic;
+}
+
+CDIBPtr ImageOf(const reference::Mosaic& mosaic) {
+    CDIBPtr image = CreateDIB(mosaic.width, mosaic.height, kFormat);
+    const MosaicRows rows(*image);
+    for (int r = 0; r < mosaic.height; ++r)
+        std::ranges::copy(std::span(mosaic.samples).subspan(r * mosaic.width * 4, mosaic.width * 4), rows.Row(r));
+    return image;
+}
+
+struct Band {
+    int first = 0;
+    int end = 0;
+};
+
+struct ReferenceCase {
+    const char* name;
+    std::uint32_t pattern;
+    DemosaicQuality quality;
+    int width;
+    int height;
+    Values values = Values::Noise;
+    int rowStep = 1;
+    int columnStep = 1;  // 2 takes the tiled path.
+    int processors = 1;
+    bool balance = true;
+    Band band{};  // Empty for the whole mosaic.
+};
+
+TEST(DemosaicFilter, ComputesWhatThePassesPrescribe) {
+    using enum DemosaicQuality;
+    const ReferenceCase cases[] = {
+        {"fast", kRGGB, Fast, 13, 11},
+        {"fast, ties", kGRBG, Fast, 12, 12, Values::FewLevels},
+        {"3x3 median", kGRBG, Median3x3, 16, 16, Values::Smooth},
+        {"3x3 median, ties", kGBRG, Median3x3, 16, 14, Values::FewLevels},
+        {"5x5 median", kBGGR, Median5x5, 19, 17},
+        {"5x5 median, ties", kRGGB, Median5x5, 20, 18, Values::FewLevels},
+        {"second green left alone", kRGGBWithSecondGreen, Median5x5, 18, 18, Values::Smooth},
+        {"no balance, band", kGBRG, Median3x3, 17, 20, Values::Smooth, 1, 1, 1, false, {3, 18}},
+        {"five rows", kBGGR, Median3x3, 6, 5},
+        {"tiled fast", kRGGB, Fast, 14, 12, Values::Smooth, 1, 2},
+        {"tiled 3x3 median", kGRBG, Median3x3, 16, 16, Values::FewLevels, 1, 2},
+        {"tiled second green", kRGGBWithSecondGreen, Median5x5, 18, 18, Values::Smooth, 1, 2},
+        {"tiled halves", kGRBG, Median3x3, 12, 170, Values::Smooth, 1, 2, 2},
+        {"tiled halves, odd", kBGGR, Median5x5, 13, 171, Values::Noise, 1, 2, 2},
+        {"tiled thinned halves", kGBRG, Median5x5, 11, 500, Values::Smooth, 3, 1, 2},
+        {"tiled thinned", kRGGB, Fast, 9, 17, Values::Noise, 2, 1, 1, false},
+    };
+    unsigned seed = 0;
+    for (const ReferenceCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const platform::ScopedProcessorCount processors(test.processors);
+        const reference::Mosaic input = RandomMosaic(test.width, test.height, test.values, ++seed);
+        CDemosaikParams params;
+        params.cfaPattern = test.pattern;
+        params.quality = test.quality;
+        params.rowStep = test.rowStep;
+        params.columnStep = test.columnStep;
+        params.whiteBalance = {2.0, 1.0, 1.5, 1.25};
+        params.applyWhiteBalance = test.balance;
+        params.m_bandStart = test.band.first;
+        params.m_bandEnd = test.band.end;
+        const CDIBPtr image = ImageOf(input);
+        ASSERT_TRUE(CDemosaik().Run(image, params));
+
+        reference::Mosaic expected = input;
+        const reference::DemosaicSettings settings{.pattern = test.pattern,
+                                                   .quality = static_cast<int>(test.quality),
+                                                   .scaleEnabled = test.balance,
+                                                   .multipliers = params.whiteBalance};
+        if (test.rowStep > 1 || test.columnStep > 1) {
+            reference::DemosaicTiled(expected, settings, test.rowStep, test.processors > 1);
+        } else {
+            const bool whole = test.band.end <= test.band.first;
+            reference::DemosaicRows(expected, settings, whole ? 0 : test.band.first,
+                                    whole ? test.height : test.band.end);
+        }
+        int mismatches = 0;
+        for (int r = 0; r < test.height; ++r) {
+            for (int c = 0; c < test.width; ++c) {
+                for (int k = 0; k < 4; ++k) {
+                    const int actual = MosaicRows(*image).Pixel(c, r)[k];
+                    if (actual != expected.S(k, r, c) && ++mismatches <= 3) {
+                        ADD_FAILURE() << "row " << r << ", column " << c << ", sample " << k << ": " << actual
+                                      << " instead of " << expected.S(k, r, c);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
 
 TEST(DemosaicFilter, FollowsAnEdgeInsteadOfAveragingAcrossIt) {
     const CDIBPtr edge = PaintImage(40, 40, kFormat, [](int x, int) {
