@@ -1,6 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "common/pimage/develop/corrections/color/advanced_color_processor.h"
+
+#include <cmath>
+
+#include "common/pimage/develop/corrections/color/contrast_curve.h"
 #include "common/pimage/develop/settings/develop_params.h"
 #include "tests/support/test_images.h"
 
@@ -106,6 +110,205 @@ TEST(ColorProcessor, TheTableAgreesWithTheExactModelAtItsNodes) {
         Triple<WORD> drained;
         local.GetLocalTable()->Interpolate(inputs, drained.data());
         EXPECT_THAT(drained, Near(ProcessedLocally(global, rgb, {}), 0));
+    }
+}
+
+// One node of the colour lattice, computed step by step in the plain way, from the tables that the processor builds
+// from its settings and from the appearance model.
+class LatticeReference {
+public:
+    explicit LatticeReference(const Params& params)
+        : p(params),
+          bands(BuildBandTables(params.SaturationSliders, params.HueSliders, params.BrightnessSliders,
+                                params.ContrastSliders)),
+          balance(BuildHueBandTable(params.BalanceSliders)),
+          model(CIECAM02Init({.Xw = 95.047, .Yw = 100, .Zw = 108.883, .Yb = 20, .La = 4, .D = 1})) {
+        for (int row = 0; row < 201; ++row) curves[row] = BuildContrastCurve(row - 100);
+        mixFlag = p.MixRed > -1 || p.MixGreen > -1 || p.MixBlue > -1 || p.LightnessOffset != 0;
+        lightnessOffset = mixFlag ? static_cast<float>(p.LightnessOffset) * 0.030679725f : 0.0f;
+    }
+
+    Rgb Node(int i, int j, int k, float o) const {
+        const float divisor = 27.0f;
+        float lin[3] = {i / divisor, j / divisor, k / divisor};
+        for (float& v : lin) v = v <= 0.04045f ? v * 0.07739938f : std::pow(v * 0.94786733f + 0.052132703f, 2.4f);
+        const float X = 0.4124f * lin[0] + 0.3576f * lin[1] + 0.1805f * lin[2];
+        const float Y = 0.2126f * lin[0] + 0.7152f * lin[1] + 0.0722f * lin[2];
+        const float Z = 0.0193f * lin[0] + 0.1192f * lin[1] + 0.9505f * lin[2];
+        const CIECAM02Correlates forward = CIECAM02Forward(model, Triple<double>{X, Y, Z});
+        const auto J = static_cast<float>(forward.J);
+        auto h = static_cast<float>(forward.h);
+        auto s = static_cast<float>(forward.s);
+
+        const auto hf = static_cast<float>(std::fmod(h / 360 + 0.9111111f, 1.0));
+        const float d1 = hf - 0.083333336f;
+        const float d2 = 0.5f - std::abs(hf - 0.4f);
+        const float d3 = hf - 0.75f;
+        const float w1 = std::exp(-15 * d1 * d1);
+        const float w2 = std::exp(-15 * d2 * d2);
+        const float w3 = std::exp(-15 * d3 * d3);
+
+        float a = o + p.Saturation;
+        const float f = std::max((s - 50) * 0.02f, 0.0f);
+        const float m = 1 - w3 * f;
+        if (a > 0) a = a * m;
+        const int n = std::clamp(static_cast<int>(std::nearbyint(hf * 255)), 0, 255);
+        float q = s * s * bands[n].lightness * 0.0001f;
+
+        float d = 0;
+        float u = 1;
+        float hueOut = h;
+        if (p.Mode == kColor) {
+            a = a + bands[n].saturation;
+            d = bands[n].hue;
+            hueOut = h + 45 * d;
+        } else if (p.Mode == kBlackAndWhite) {
+            a = o;
+            if (mixFlag) {
+                const int mixed = std::clamp(
+                    static_cast<int>(static_cast<float>(p.MixRed * i + p.MixGreen * j + p.MixBlue * k) * 0.09107143f +
+                                     0.5f),
+                    0, 255);
+                const int luma = static_cast<int>(i * 2.732143f + j * 5.3732142f + k * 1.0017858f + 0.5f);
+                u = luma == 0 ? 0.0f : static_cast<float>(mixed) / static_cast<float>(luma);
+            }
+            if (q < 0) q = 2 * q;
+            if (p.TintAmount != 0) {
+                hueOut = p.TintHue + 32;
+                s = s * p.TintAmount;
+            } else {
+                s = 0;
+            }
+        }
+
+        float Jn = J;
+        if (q > 0) Jn = std::pow(J * 0.1f, 1 - 0.6f * q) * 10 * std::pow(2.0f, 1.2f * q);
+        if (q < 0) Jn = std::pow(J * 0.1f, 1 - 0.4f * q * J) * 10 * std::pow(2.0f, 0.5f * q * J);
+
+        const int row = std::clamp(100 - static_cast<int>(balance[n] * -100), 0, 200);
+        const int x = std::clamp(static_cast<int>(Jn * 32.722637f), 0, 255);
+        const auto c = static_cast<float>(curves[row][x]);
+        const float J2 = (static_cast<float>(x) + (c - static_cast<float>(x)) * bands[n].contrast) * 0.030559883f * u +
+                         lightnessOffset;
+
+        float sv = 0;
+        const float pv = p.Vibrance;
+        if (pv != 0) {
+            const float t = std::min(0.9f * w2 + 0.4f * w1, 0.9f);
+            const float kv =
+                pv > 0 ? std::max(1 - t, 0.0f) * pv * m + 1 : std::max(std::max(1 - t / 3, 0.0f) * pv * 1.5f + 1, 0.0f);
+            sv = kv * s - s;
+        }
+        float sa = 0;
+        if (a > 0) sa = (std::max(1 - (0.2f * w2 + 0.1f * w1), 0.0f) * a * 0.5f + 1) * s - s;
+        if (a < 0) sa = std::max(a + 1, 0.0f) * s - s;
+
+        const float lo = std::min(sa, sv);
+        const float hi = std::max(sa, sv);
+        const float sum = sa + sv;
+        const float change = lo > std::min(sum, hi) ? lo : std::min(sum, hi);
+        const float s2 = change + s;
+
+        const Triple<double> xyz = CIECAM02Inverse(model, J2, s2, hueOut);
+        const auto X2 = static_cast<float>(xyz[0]);
+        const auto Y2 = static_cast<float>(xyz[1]);
+        const auto Z2 = static_cast<float>(xyz[2]);
+        float out[3] = {3.2406f * X2 - 1.5372f * Y2 - 0.4986f * Z2, -0.9689f * X2 + 1.8758f * Y2 + 0.0415f * Z2,
+                        0.0557f * X2 - 0.204f * Y2 + 1.057f * Z2};
+        Rgb samples;
+        for (int channel = 0; channel < 3; ++channel) {
+            float v = std::min(out[channel], 1.0f);
+            if (v < 0) v = 0;
+            v = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
+            samples[channel] = std::clamp(static_cast<int>(v * 65535 + 0.5f), 0, 65535);
+        }
+        return s2 > 0 ? samples : Rgb{samples[1], samples[1], samples[1]};
+    }
+
+private:
+    Params p;
+    HueBandValuesTable bands;
+    HueBandTable balance;
+    std::array<ContrastCurve, 201> curves;
+    CIECAM02Model model;
+    bool mixFlag;
+    float lightnessOffset;
+};
+
+TEST(ColorProcessor, TheLatticeFollowsTheAppearanceSteps) {
+    const HueBandAmounts ramp{0.5f, -0.25f, 0.75f, -1.0f, 0.2f, 0.0f, -0.6f, 1.0f};
+    const HueBandAmounts halfRamp{0.25f, -0.1f, 0.4f, -0.5f, 0.1f, 0.05f, -0.3f, 0.5f};
+    const HueBandAmounts reversed{-0.6f, 1.0f, 0.2f, 0.0f, 0.5f, -0.25f, 0.75f, -1.0f};
+    const struct {
+        const char* name;
+        Params params;
+        bool bySaturation;
+    } cases[] = {
+        {"neutral colour", With(kColor), false},
+        {"colour bands",
+         With(kColor,
+              [&](Params& p) {
+                  p.Saturation = 0.4f, p.Vibrance = -0.3f, p.HueSliders = halfRamp;
+                  p.SaturationSliders = reversed, p.BrightnessSliders = ramp;
+                  p.ContrastSliders = halfRamp, p.BalanceSliders = reversed;
+              }),
+         true},
+        {"desaturated, vibrant",
+         With(kColor,
+              [&](Params& p) {
+                  p.Saturation = -1, p.Vibrance = 0.6f, p.BrightnessSliders = reversed;
+                  p.LightnessOffset = 12;
+              }),
+         true},
+        {"black and white, mixed and tinted",
+         With(kBlackAndWhite,
+              [&](Params& p) {
+                  p.MixRed = 80, p.MixGreen = 30, p.MixBlue = -1;
+                  p.TintAmount = 0.5f, p.TintHue = 200;
+                  p.BrightnessSliders = ramp, p.ContrastSliders = reversed;
+                  p.BalanceSliders = halfRamp, p.Saturation = 0.7f;
+              }),
+         true},
+        {"black and white, plain",
+         With(kBlackAndWhite,
+              [&](Params& p) {
+                  p.BrightnessSliders = reversed, p.LightnessOffset = -20;
+                  p.Vibrance = 0.5f;
+              }),
+         false},
+    };
+    constexpr int kNodes = AppearanceAdjuster::kLatticeNodes;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::uint32_t shape[] = {3, kNodes, kNodes, kNodes};
+        const auto table = CreateCLUT(std::span(shape).last(3), 3, 0);
+        const auto bySaturation = CreateCLUT(shape, 3, 0);
+        AppearanceAdjuster(test.params).FillColorTableRows(*table, test.bySaturation ? bySaturation.get() : nullptr);
+        const LatticeReference reference(test.params);
+        int mismatches = 0;
+        int largest = 0;
+        const auto compare = [&](const WORD* actual, int i, int j, int k, int slice) {
+            const Rgb expected = reference.Node(i, j, k, static_cast<float>(slice - 1));
+            for (int channel = 0; channel < 3; ++channel) {
+                const int difference = std::abs(actual[channel] - expected[channel]);
+                largest = std::max(largest, difference);
+                if (difference > 0 && ++mismatches <= 3) {
+                    ADD_FAILURE() << "node " << i << ", " << j << ", " << k << " of slice " << slice << ", channel "
+                                  << channel << ": " << actual[channel] << " instead of " << expected[channel];
+                }
+            }
+        };
+        for (int i = 0; i < kNodes; ++i) {
+            for (int j = 0; j < kNodes; ++j) {
+                for (int k = 0; k < kNodes; ++k) {
+                    compare(table->Node<WORD>({i, j, k}), i, j, k, 1);
+                    for (int slice = 0; test.bySaturation && slice < 3; ++slice) {
+                        compare(bySaturation->Node<WORD>({slice, i, j, k}), i, j, k, slice);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << "largest difference " << largest;
     }
 }
 
