@@ -144,6 +144,37 @@ TEST(GammaTable, FollowsEachCurve) {
         EXPECT_NEAR(table[32768], halves[mode], 1) << mode;
         EXPECT_LT(table.back(), 65536u);
     }
+
+    const auto curve = [](int mode, double x) {
+        switch (mode) {
+            case 0:
+                return x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 0.4166666666666667) - 0.055;
+            case 1:
+                return x <= 0.04045 ? x * 0.07739938080495357
+                                    : std::pow(x * 0.9478672985781991 + 0.05213270142180095, 2.4);
+            case 2:
+                return std::pow(x, 0.5555555555555556);
+            case 3:
+                return std::pow(x, 1.8);
+            case 4:
+                return std::pow(x, 0.45454545454545453);
+            default:
+                return std::pow(x, 2.2);
+        }
+    };
+    for (const int n : {1, 7, 256, 4099}) {
+        for (int mode = 0; mode < 7; ++mode) {
+            std::vector<std::uint32_t> entries(n, 12345);
+            BuildGammaTable(static_cast<GammaMode>(mode), entries);
+            for (int i = 0; i < n; ++i) {
+                const auto expected = mode == 6 ? 12345u : static_cast<std::uint32_t>(n * curve(mode, i / double(n)));
+                ASSERT_EQ(entries[i], expected) << "mode " << mode << ", entry " << i << " of " << n;
+            }
+        }
+    }
+    std::vector<std::uint32_t> entries(256);
+    BuildGammaTable(GammaMode::Encode22, entries);
+    EXPECT_EQ(entries[128], 186u);
 }
 
 TEST(HueTables, BandsStayWithinTheirHuesAndSkinIsShielded) {
