@@ -57,6 +57,12 @@ struct CDevelopRenderContext {
 
     CRefPtr<CCloneHealCacheMgr> cloneHealCache;  // Filled by another processor.
 
+    // All but an unheld geometry preview follow the recipe's geometry and turn a RAW file as its settings say.
+    bool FollowsGeometry() const { return renderMode != RenderMode::GeometryCache || hold; }
+    // How the geometry stage turns this context's picture: degrees, and then whether it flips it top to bottom.
+    int FileRotation() const { return isRaw && FollowsGeometry() ? rawSettings.rotation : 0; }
+    bool FileMirror() const { return isRaw && FollowsGeometry() && rawSettings.mirror != 0; }
+
 private:
     static constexpr CurveNodes kDiagonal{2, {0.0, 1.0}, {0.0, 1.0}};
 };

@@ -103,8 +103,8 @@ CDIBPtr CDevelopProcessor::RemoveRedEyes(const CDIBPtr& image, const CDevelopPar
                            .fullSize = part.size,
                            .region = part.rect,
                            .geometry = &params,
-                           .rawRotation = m_context.isRaw ? m_context.rawSettings.rotation : 0,
-                           .rawMirror = m_context.isRaw && m_context.rawSettings.mirror != 0});
+                           .rawRotation = m_context.FileRotation(),
+                           .rawMirror = m_context.FileMirror()});
     return filter.Run(image, record);
 }
 

@@ -7,25 +7,12 @@
 #include "platform/numeric.h"
 
 namespace ovk {
-namespace {
-
-bool FollowsRecipeGeometry(const CDevelopRenderContext& context) {
-    return context.renderMode != RenderMode::GeometryCache || context.hold;
-}
-
-// The geometry stage turns and mirrors only a RAW file, and only where it follows the recipe's geometry.
-bool FollowsFileOrientation(const CDevelopRenderContext& context) {
-    return context.isRaw && FollowsRecipeGeometry(context);
-}
-
-}  // namespace
 
 StrokePlacer::StrokePlacer(const CDevelopRenderContext& context, const CDevelopParams& params, SIZE sourceSize,
                            const CDevelopCropParams* cropOverride)
     : m_sourceSize(sourceSize),
-      m_geometry(FollowsRecipeGeometry(context) ? &params : nullptr, sourceSize,
-                 FollowsFileOrientation(context) ? context.rawSettings.rotation : 0,
-                 FollowsFileOrientation(context) && context.rawSettings.mirror != 0, false, cropOverride) {
+      m_geometry(context.FollowsGeometry() ? &params : nullptr, sourceSize, context.FileRotation(),
+                 context.FileMirror(), false, cropOverride) {
     m_geometry.CalcStageSizes();
 }
 

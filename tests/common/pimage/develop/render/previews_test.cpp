@@ -50,7 +50,7 @@ TEST(Previews, AReusedProcessorEqualsAFreshOneAfterEachChange) {
 
 TEST(Previews, AReusedProcessorFollowsTheRawOrientation) {
     // A held geometry preview hands strokes to the full develop, so the lens and the masks are tried apart.
-    const std::vector<const char*> kRecipes[] = {{"Exposure", "LocalExposure", "Distortion", "Crop"},
+    const std::vector<const char*> kRecipes[] = {{"Exposure", "LocalExposure", "Distortion", "Crop", "RedEye"},
                                                  {"Exposure", "Heal", "Crop"}};
     for (const auto& recipe : kRecipes) {
         CDevelopParams params;
@@ -66,14 +66,14 @@ TEST(Previews, AReusedProcessorFollowsTheRawOrientation) {
                 // Each step changes one of the two.
                 for (const auto& [rotation, mirror] : {std::pair{90, 0}, {90, 1}, {180, 1}, {180, 0}}) {
                     SCOPED_TRACE(testing::Message()
-                                 << recipe[2] << " in mode " << static_cast<int>(mode) << (hold ? " held" : "") << ", "
-                                 << rotation << " degrees, mirror " << mirror);
+                                 << recipe.back() << " in mode " << static_cast<int>(mode) << (hold ? " held" : "")
+                                 << ", " << rotation << " degrees, mirror " << mirror);
                     context.rawSettings.rotation = rotation;
                     context.rawSettings.mirror = mirror;
                     reused.SetRenderContext(context);
                     const CDIBPtr fresh = Render(context, params);
                     EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh));
-                    // Only a held geometry preview turns the file, and its strokes with it.
+                    // An unheld geometry preview leaves the file unturned, and its strokes and eyes with it.
                     if (mode == GeometryCache && !hold) {
                         EXPECT_TRUE(SameImage(fresh, upright));
                     }
