@@ -154,11 +154,6 @@ ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings&
     return CalcManualLensCorrection(image, lens);
 }
 
-SIZE ScaleRectSize(std::array<float, 2> scale, const RECT& rect) {
-    const auto scaled = [](LONG side, float factor) { return Saturate(static_cast<float>(side) * factor + 0.5); };
-    return {scaled(RectWidth(rect), scale[0]), scaled(RectHeight(rect), scale[1])};
-}
-
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context) {
     const SIZE warped = CalcWarpedSize(Orientation(settings, context).Apply(source), settings);
     if (!IsCropActive(settings)) return warped;

@@ -40,8 +40,6 @@ RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop);
 // The manual lens correction of a partial render, which always zooms by the legacy rule.
 ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings);
 
-// The rectangle's size at a horizontal and a vertical scale, rounded.
-SIZE ScaleRectSize(std::array<float, 2> scale, const RECT& rect);
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context);
 
 // The part of the source that a part of the developed image is made from.

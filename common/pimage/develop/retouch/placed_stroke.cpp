@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "common/pimage/develop/corrections/geometry/geometry_settings.h"
 #include "common/pimage/develop/retouch/repair_instructions.h"
 #include "platform/numeric.h"
 
@@ -21,10 +22,9 @@ std::optional<PlacedStroke> StrokePlacer::Place(std::wstring_view text) {
     instructions.FromString(text);
 
     bool finite = true;
-    const auto toPixels = [&](std::int64_t whole, float fraction) {
-        const float pixels = static_cast<float>(whole) * fraction + 0.5f;
-        finite = finite && std::isfinite(pixels);
-        return platform::Saturate(pixels);
+    const auto toPixels = [&](LONG whole, float fraction) {
+        finite = finite && std::isfinite(static_cast<float>(whole) * fraction);
+        return ScaleRectSize({fraction, fraction}, {0, 0, whole, whole}).cx;
     };
     const auto place = [&](StrokePoint point) {
         return m_geometry.TransformPoint({toPixels(m_sourceSize.cx, point.x), toPixels(m_sourceSize.cy, point.y)});
@@ -33,7 +33,7 @@ std::optional<PlacedStroke> StrokePlacer::Place(std::wstring_view text) {
     PlacedStroke stroke;
     stroke.tool = instructions.Param5;
     const int diagonal = platform::SaturateCeil(std::hypot(m_sourceSize.cx, m_sourceSize.cy));
-    const std::int64_t widthAndHeight = std::int64_t{m_sourceSize.cx} + m_sourceSize.cy;
+    const LONG widthAndHeight = platform::Saturate(std::int64_t{m_sourceSize.cx} + m_sourceSize.cy);
     stroke.diameter = std::min(toPixels(widthAndHeight, instructions.Param1), diagonal);
     stroke.feather = std::clamp(toPixels(stroke.diameter, instructions.Param2), 0, diagonal);
 

@@ -6,6 +6,8 @@
 
 #include "common/pimage/develop/settings/perspective_corners.h"
 #include "common/pimage/filters/geometry/distortion_field.h"
+#include "platform/numeric.h"
+#include "platform/rect.h"
 
 namespace ovk {
 namespace {
@@ -95,6 +97,13 @@ PerspectiveOutline CalcPerspectiveCorners(SIZE image, const DevelopSettings& set
     PerspectiveOutline outline;
     outline.size = {PlaceAxis(x, &POINT::x, outline.corners), PlaceAxis(y, &POINT::y, outline.corners)};
     return outline;
+}
+
+SIZE ScaleRectSize(std::array<float, 2> scale, const RECT& rect) {
+    const auto scaled = [](LONG side, float factor) {
+        return platform::Saturate(static_cast<float>(side) * factor + 0.5);
+    };
+    return {scaled(RectWidth(rect), scale[0]), scaled(RectHeight(rect), scale[1])};
 }
 
 }  // namespace ovk

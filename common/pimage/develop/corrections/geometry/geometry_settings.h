@@ -17,6 +17,10 @@ bool IsCropActive(const DevelopSettings& settings);
 // -90, 0, 90 or 180, clockwise.
 int QuarterTurnDegrees(const DevelopSettings& settings);
 
+// The rectangle's size at a horizontal and a vertical scale, rounded. The develop run and the strokes of the clone and
+// heal tools size their parts by it.
+SIZE ScaleRectSize(std::array<float, 2> scale, const RECT& rect);
+
 // The manual lens correction in the distortion filter's terms.
 struct ManualLensCorrection {
     int amount = 0;

@@ -1,7 +1,10 @@
 #include "common/pimage/develop/retouch/clone_heal.h"
 
 #include <cmath>
+#include <cwchar>
 
+#include "common/pimage/develop/corrections/geometry/geometry_settings.h"
+#include "common/pimage/develop/retouch/placed_stroke.h"
 #include "common/pimage/develop/retouch/repair_brush.h"
 #include "platform/parallel.h"
 #include "tests/support/test_images.h"
@@ -175,6 +178,24 @@ TEST_F(CloneHeal, HostileStrokesAreSkippedOrBounded) {
         EXPECT_EQ(CalcCloneHealSourceRect(context, {0, 0, 9, 9}, params, kSize), (RECT{0, 0, 9, 9}));
         EXPECT_TRUE(Retouch(noise, {text(point, L"1e9, 1e9", anchors), text(point, L"0.1, -5", anchors),
                                     text(L"2000000000, 0.5,0.5", L"0.1, 0", anchors)}));
+    }
+}
+
+// The brush is as wide as ScaleRectSize makes the sum of the source's sides, down to the last bit of a half pixel.
+TEST(StrokePlacer, SizesTheBrushAsTheDevelopRunScalesRectangles) {
+    for (const SIZE source : {SIZE{1, 1}, kSize}) {
+        const float half = 0.5f / static_cast<float>(source.cx + source.cy);
+        for (const float size : {std::nextafter(half, 0.0f), half, 0.1f, 0.37f}) {
+            wchar_t text[96];
+            std::swprintf(text, std::size(text), L"1, 0.5,0.5, %.9g, 0, %d, 0.4,0.4, 0.5,0.5", size, kClone);
+            const int expected = ScaleRectSize({size, size}, {0, 0, source.cx + source.cy, 0}).cx;
+            const std::optional<PlacedStroke> stroke = StrokePlacer({}, CDevelopParams(), source).Place(text);
+            SCOPED_TRACE(testing::Message() << source.cx << " " << size);
+            ASSERT_EQ(stroke.has_value(), expected >= 1);
+            if (stroke) {
+                EXPECT_EQ(stroke->diameter, expected);
+            }
+        }
     }
 }
 
