@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <numbers>
 
@@ -5,6 +6,9 @@
 #include "common/pimage/filters/denoise/level_filters.h"
 #include "common/pimage/filters/denoise/pyramid_noise_removal.h"
 #include "common/pimage/filters/framework/alpha.h"
+#include "common/pimage/image/rows.h"
+#include "common/pimage/image/ycbcr.h"
+#include "platform/parallel.h"
 #include "tests/support/filter_contract.h"
 #include "tests/support/test_planes.h"
 
@@ -37,6 +41,56 @@ std::int64_t SortedHybridMedian(const CDIBPtr& plane, int x, int y, int radius) 
     };
     const auto center = PlaneAt(plane, x, y);
     return Middle({Middle({line(0, 1), line(1, 1), center}), Middle({line(1, 0), line(1, -1), center}), center});
+}
+
+// A plane of a strength's four stages, written out as the filter's description has them: every pixel, the widest
+// stage first, a median only where its whole window lies inside the plane.
+CDIBPtr NaiveHybridPlane(const CDIBPtr& plane, int window, double strength) {
+    const int t = static_cast<int>(strength * 100 + 0.5) * ((MaxSample(plane) + 1) / 256);
+    const std::pair<int, int> stages[] = {{window / 2, t / 3}, {window / 5, t / 2}, {window / 9, t * 2}, {1, t * 10}};
+    const int width = plane->GetWidth(), height = plane->GetHeight();
+    return PaintPlane({width, height}, plane, [&](int x, int y) {
+        const auto own = PlaneAt(plane, x, y);
+        for (const auto& [radius, threshold] : stages) {
+            if (radius == 0 || x < radius || x >= width - radius || y < radius || y >= height - radius) continue;
+            const auto median = SortedHybridMedian(plane, x, y, radius);
+            if (median != own && std::abs(median - own) < threshold) return median;
+        }
+        return own;
+    });
+}
+
+// Whole Y, Cb and Cr planes of a colour image, each filtered by NaiveHybridPlane, and joined again with the alpha of
+// the image.
+template <class Layout>
+CDIBPtr NaiveHybridColor(const CDIBPtr& image, int window, double lumaStrength, double chromaStrength) {
+    using Plane = GrayLayoutOf<Layout>;
+    using Split = std::conditional_t<Layout::kBits == 8, CRGBToYCbCr, CRGBToYCbCr16>;
+    const int width = image->GetWidth(), height = image->GetHeight();
+    const ConstRows<Layout> from(*image);
+    std::array<CDIBPtr, 3> planes;
+    for (CDIBPtr& plane : planes) plane = CreateDIB(width, height, Plane::kFormat);
+    for (int y = 0; y < height; ++y) {
+        Split::ConvertRow(from.Row(y), Rows<Plane>(*planes[0]).Row(y), Rows<Plane>(*planes[1]).Row(y),
+                          Rows<Plane>(*planes[2]).Row(y), width, Layout::kChannels);
+    }
+    for (int index = 0; index < 3; ++index) {
+        planes[index] = NaiveHybridPlane(planes[index], window, index == 0 ? lumaStrength : chromaStrength);
+    }
+    const CDIBPtr joined = CreateDIBLike(*image);
+    const Rows<Layout> to(*joined);
+    for (int y = 0; y < height; ++y) {
+        const auto row = [&](int index) { return ConstRows<Plane>(*planes[index]).Row(y); };
+        if constexpr (Layout::kBits == 8) {
+            CYCbCrToRGB::ConvertRow(row(0), row(1), row(2), to.Row(y), width, Layout::kChannels);
+        } else {
+            CYCbCrToRGB::ConvertRow16(row(0), row(1), row(2), to.Row(y), width, Layout::kChannels);
+        }
+        for (int x = 0; Layout::kHasAlpha && x < width; ++x) {
+            to.Pixel(x, y)[Layout::kAlpha] = from.Pixel(x, y)[Layout::kAlpha];
+        }
+    }
+    return joined;
 }
 
 TEST(LevelFilters, CoringShrinksSmallDetails) {
@@ -108,6 +162,34 @@ TEST(HybridNoiseRemoval, TakesTheFirstStageThatAccepts) {
     }
     params.m_windowSize = -1;
     EXPECT_FALSE(CHybridNoiseRemoval().Run(NoisyStep(PixelFormat::BGR24, 0.0), params));
+}
+
+TEST(HybridNoiseRemoval, FiltersYCbCrAsWholePlanesWouldOnAnyHeightAndThreadCount) {
+    CHybridNoiseRemovalParams params;
+    params.m_lumaThreshold = 0.4;
+    params.m_chromaThreshold = 0.15;
+    for (const int threads : {1, 4}) {
+        const platform::ScopedProcessorCount processors(threads);
+        for (const auto& [window, format] : {std::pair{0, PixelFormat::BGR24},
+                                             {9, PixelFormat::RGBA64},
+                                             {18, PixelFormat::BGR24},
+                                             {18, PixelFormat::RGBA64},
+                                             {25, PixelFormat::BGR24},
+                                             {INT_MAX, PixelFormat::RGBA64}}) {
+            params.m_windowSize = window;
+            for (const SIZE size : {SIZE{1, 1}, SIZE{1, 9}, SIZE{9, 1}, SIZE{33, 7}, SIZE{40, 45}, SIZE{12, 200}}) {
+                WithLayout<layout::BGR24, layout::RGBA64>(format, [&]<class Layout>(Layout) {
+                    for (const CDIBPtr& image : {SceneImage(size.cx, size.cy, Layout::kFormat),
+                                                 NoiseImage(size.cx, size.cy, Layout::kFormat)}) {
+                        SCOPED_TRACE(testing::Message() << threads << " threads, window " << window << ", " << size.cx
+                                                        << " x " << size.cy << ", " << Layout::kBits);
+                        EXPECT_TRUE(SameImage(CHybridNoiseRemoval().Apply(image, params),
+                                              NaiveHybridColor<Layout>(image, window, 0.4, 0.15)));
+                    }
+                });
+            }
+        }
+    }
 }
 
 TEST(NoiseRemoval, RaisesPsnrAndKeepsAnEdge) {
