@@ -13,11 +13,15 @@ namespace {
 
 using platform::SaturateRoundEven;
 
-CDIBPtr SmoothGray(const CDIBPtr& image) {
+CDIBPtr GrayCopy(const CDIBPtr& image) {
+    const bool deep = image->GetFormat() == PixelFormat::Gray16 || image->GetFormat() == PixelFormat::RGBA64;
+    return ConvertPixelFormat(image, deep ? PixelFormat::Gray16 : PixelFormat::Gray8);
+}
+
+CDIBPtr Smooth(const CDIBPtr& gray) {
     CGaussianBlurParams params;
     params.radius = 1.0f;
-    const bool deep = image->GetFormat() == PixelFormat::Gray16 || image->GetFormat() == PixelFormat::RGBA64;
-    return CGaussianBlur().Run(ConvertPixelFormat(image, deep ? PixelFormat::Gray16 : PixelFormat::Gray8), params);
+    return CGaussianBlur().Run(gray, params);
 }
 
 template <class Gray>
@@ -70,20 +74,26 @@ bool BlendRows(ConstRows<Layout> src, Rows<Layout> result, ConstRows<Gray> mask,
 
 }  // namespace
 
-CDIBPtr MakeEdgeMask(const CDIBPtr& image, Progress progress) {
-    const CDIBPtr gray = SmoothGray(image);
+EdgeMap MakeEdgeMask(const CDIBPtr& image, Progress progress) {
+    const CDIBPtr gray = GrayCopy(image);
     const CDIBPtr mask = gray ? CreateDIBLike(*gray) : CDIBPtr();
-    const bool done = mask && WithGrayLayout(gray->GetFormat(), [&]<class Gray>(Gray) {
-                          return WriteGradients(ConstRows<Gray>(*gray), Rows<Gray>(*mask), progress);
-                      });
-    return done ? mask : CDIBPtr();
+    if (!mask) return {};
+    // Without its blur the map stays all zero, so that a blend keeps the source.
+    const CDIBPtr smooth = Smooth(gray);
+    if (!smooth) return {.mask = mask};
+    const bool done = WithGrayLayout(smooth->GetFormat(), [&]<class Gray>(Gray) {
+        return WriteGradients(ConstRows<Gray>(*smooth), Rows<Gray>(*mask), progress);
+    });
+    return done ? EdgeMap{.mask = mask, .complete = true} : EdgeMap{.cancelled = true};
 }
 
 bool BlendWithMask(const CDIB& src, const CDIB& result, const CDIB& mask, const SharpenArea& area, EdgeBlend blend,
                    Progress progress) {
     const POINT origin =
         mask.GetSize() == result.GetSize() ? POINT{area.resultX, 0} : POINT{area.sourceX, area.sourceY};
-    if (origin.x + area.width > mask.GetWidth() || origin.y + area.height > mask.GetHeight()) return false;
+    const bool covers = origin.x + area.width <= mask.GetWidth() && origin.y + area.height <= mask.GetHeight();
+    const bool gray = mask.GetFormat() == PixelFormat::Gray8 || mask.GetFormat() == PixelFormat::Gray16;
+    if (!covers || !gray) return true;
     return WithAnyLayout(LayoutFormatOfDepth(src.GetBitCount()), [&]<class Layout>(Layout) {
         return WithGrayLayout(mask.GetFormat(), [&]<class Gray>(Gray) {
             return BlendRows(ConstRows<Layout>(src), Rows<Layout>(result), ConstRows<Gray>(mask), origin, area, blend,

@@ -7,9 +7,17 @@
 
 namespace ovk {
 
+struct EdgeMap {
+    // Empty if the grey copy or the map could not be made, or if cancelled.
+    CDIBPtr mask;
+    // False if the map is missing, or was left all zero because the grey copy could not be blurred.
+    bool complete = false;
+    bool cancelled = false;
+};
+
 // The Sobel gradient's magnitude in the slightly blurred grey of `image`, inside a frame of zeros. It has 16 bits if
-// the image's samples do, and otherwise 8. Empty on failure or cancellation.
-CDIBPtr MakeEdgeMask(const CDIBPtr& image, Progress progress);
+// the image's samples do, and otherwise 8.
+EdgeMap MakeEdgeMask(const CDIBPtr& image, Progress progress);
 
 struct EdgeBlend {
     int maskAmount = 0;     // In percent: the higher, the stronger an edge must be. Up to 0, everything is an edge.
@@ -17,7 +25,8 @@ struct EdgeBlend {
 };
 
 // Takes the colours of `result` back toward those of `src` where `mask` has no edge. The mask has the result's size or
-// else lies over the source. False if it does not cover the area, or if cancelled.
+// else lies over the source; one that does not cover the area, or is no grey image, leaves the result as it is.
+// False only if cancelled.
 bool BlendWithMask(const CDIB& src, const CDIB& result, const CDIB& mask, const SharpenArea& area, EdgeBlend blend,
                    Progress progress);
 

@@ -184,11 +184,12 @@ bool CUnsharpMask::SplitPlanes(Progress progress) {
     return true;
 }
 
+// A mask that cannot be had, or does not fit, leaves the sharpened result unblended.
 bool CUnsharpMask::LimitToEdges(const CDIB& result, const SharpenArea& area, const CUnsharpMaskParams& params) {
     if (!BuildEdgeMask(params.m_maskSource && !params.m_showMask ? params.m_maskSource : m_src, params)) return false;
-    const CDIBPtr mask = FitEdgeMask(m_edgeMask, *m_src, params);
-    return mask && BlendWithMask(*m_src, result, *mask, area, {params.m_maskAmount, params.m_showMask},
-                                 ProgressOf(Stage::Blend, params));
+    const CDIBPtr mask = m_edgeMask ? FitEdgeMask(m_edgeMask, *m_src, params) : CDIBPtr();
+    return !mask || BlendWithMask(*m_src, result, *mask, area, {params.m_maskAmount, params.m_showMask},
+                                  ProgressOf(Stage::Blend, params));
 }
 
 bool CUnsharpMask::IsEdgeMaskCached(const CDIB& maskSource, const CUnsharpMaskParams& params) const {
@@ -201,11 +202,14 @@ bool CUnsharpMask::IsEdgeMaskCached(const CDIB& maskSource, const CUnsharpMaskPa
 bool CUnsharpMask::BuildEdgeMask(const CDIBPtr& maskSource, const CUnsharpMaskParams& params) {
     if (IsEdgeMaskCached(*maskSource, params)) return true;
     m_edgeMask.Release();
-    m_edgeMask = MakeEdgeMask(maskSource, ProgressOf(Stage::EdgeMask, params));
-    m_edgeMaskSizeKey = params.m_maskSize;
+    const EdgeMap map = MakeEdgeMask(maskSource, ProgressOf(Stage::EdgeMask, params));
+    if (map.cancelled) return false;
+    m_edgeMask = map.mask;
+    // A zero size is never reused: an incomplete map is made afresh on the next run.
+    m_edgeMaskSizeKey = map.complete ? params.m_maskSize : SIZE{0, 0};
     m_edgeMaskRegionKey = params.m_region;
     m_edgeMaskUseRegionKey = params.m_useRegion;
-    return !m_edgeMask.IsNull();
+    return true;
 }
 
 }  // namespace ovk

@@ -55,9 +55,10 @@ private:
     bool SplitPlanes(Progress progress);
     void ReleasePlanes();
 
+    // These two answer false only if cancelled.
     bool LimitToEdges(const CDIB& result, const SharpenArea& area, const CUnsharpMaskParams& params);
-    bool IsEdgeMaskCached(const CDIB& maskSource, const CUnsharpMaskParams& params) const;
     bool BuildEdgeMask(const CDIBPtr& maskSource, const CUnsharpMaskParams& params);
+    bool IsEdgeMaskCached(const CDIB& maskSource, const CUnsharpMaskParams& params) const;
 
     // Of the last colour source. They belong to the blur in the blur cache.
     CDIBPtr m_lumaPlane;

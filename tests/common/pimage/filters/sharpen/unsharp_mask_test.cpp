@@ -170,7 +170,7 @@ TEST_F(SelectiveSharpening, TintsTheSelectedMaskWhereTheRegionLies) {
 TEST(EdgeMask, IsTheGradientInsideAFrame) {
     for (const PixelFormat format : kLayoutFormats) {
         const CDIBPtr ramp = PaintGray(Scene(format), [](int x, int y) { return x + 2 * y; });
-        const CDIBPtr mask = MakeEdgeMask(ramp, {});
+        const CDIBPtr mask = MakeEdgeMask(ramp, {}).mask;
         EXPECT_EQ(PixelAt(mask, 20, 20)[0], 18);  // The length of (8, 16).
         EXPECT_EQ(PixelAt(mask, 0, 20)[0] + PixelAt(mask, 20, kHeight - 1)[0], 0);
     }
@@ -180,7 +180,7 @@ TEST(EdgeMask, WeighsTheSharpenedImageAgainstTheSource) {
     for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::Gray16, PixelFormat::RGBA64}) {
         const CDIBPtr src =
             PaintGray(Scene(format), [image = Scene(format)](int x, int y) { return PixelAt(image, x, y)[0]; });
-        const CDIBPtr mask = MakeEdgeMask(src, {});
+        const CDIBPtr mask = MakeEdgeMask(src, {}).mask;
         const CDIBPtr plain = Sharpened(src, {});
         const auto weight = [&](int x, int y) {
             return std::clamp(1.3 - 1.5 * std::exp(-2.0 * PixelAt(mask, x, y)[0] / MaxSample(src)), 0.0, 1.0);
@@ -214,8 +214,33 @@ TEST(EdgeMask, FromAnotherImageIsResizedCroppedAndKeptUnderItsKeys) {
     const CDIBPtr rebuilt = filter.Run(src, params);
     ASSERT_TRUE(rebuilt);
     EXPECT_FALSE(SameImage(rebuilt, src));
-    params.m_region = {0, 0, 10, 10};
-    EXPECT_FALSE(filter.Run(src, params));
+}
+
+TEST(EdgeMask, ThatCannotBeResizedOrCroppedToTheSourceLeavesTheSharpenedResult) {
+    const struct {
+        const char* name;
+        bool showMask;
+        SIZE imageSize;
+        RECT region;
+    } cases[] = {
+        {"not resized", false, {0, 0}, {}},
+        {"not resized, shown", true, {-1, 5}, {}},
+        {"cropped smaller", false, {100, 100}, {0, 0, 10, 10}},
+        {"cropped outside", true, {100, 100}, {50, 60, 50 + kWidth, 60 + kHeight}},
+    };
+    for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::BGR24, PixelFormat::RGBA64}) {
+        const CDIBPtr src = Scene(format);
+        for (const auto& [name, showMask, imageSize, region] : cases) {
+            CUnsharpMaskParams params;
+            params.m_maskAmount = 50;
+            params.m_showMask = showMask;
+            params.m_maskSource = NoiseImage(40, 40, PixelFormat::BGR24);
+            params.m_maskSize = {40, 40};
+            params.m_imageSize = imageSize;
+            params.m_region = region;
+            EXPECT_TRUE(SameImage(Sharpened(src, params), Sharpened(src, {}))) << name;
+        }
+    }
 }
 
 TEST(UnsharpMask, CanBeCancelledInEveryStage) {
