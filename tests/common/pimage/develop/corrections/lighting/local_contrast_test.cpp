@@ -244,6 +244,26 @@ TEST(LightCurve, AutomaticCurvesStopWhereClippingBegins) {
     EXPECT_NEAR(BuildLocalToneTable(curve, false)[90 * 256 + 100], 256.5, 1);
 }
 
+// Unchanged histograms are not loaded again; a changed one, or one that is left out, reloads what is given.
+TEST(LightCurve, AChangedHistogramIsLoadedAgain) {
+    CLCELightCurve light;
+    GainCurve curve;
+    curve.fill(2);
+    std::vector<std::uint32_t> histogram(kJointHistogramSize);
+    using Masses = std::pair<std::uint64_t, std::uint64_t>;
+    const auto load = [&](std::uint32_t count, bool both) {
+        histogram[90 * 256 + 100] = count;
+        light.SetHistograms(histogram,
+                            both ? std::span<const std::uint32_t>(histogram) : std::span<const std::uint32_t>());
+        return Masses(light.BrightenClipMass(curve, 1e9), light.DarkenClipMass(curve, 1e9));
+    };
+    EXPECT_EQ(load(1, true), Masses(100, 155));
+    EXPECT_EQ(load(1, true), Masses(100, 155));
+    EXPECT_EQ(load(2, true), Masses(200, 310));
+    EXPECT_EQ(load(3, false), Masses(300, 310));
+    EXPECT_EQ(load(3, false), Masses(300, 310));
+}
+
 TEST_FILTER_CONTRACT(Lighting, Case<CLocalContrastEnhancement>("LocalContrast", [](Params& params, SIZE) {
                          params = Curves(1.4, 1.1);
                          std::iota(params.whiteCurve.begin(), params.whiteCurve.end(), -100);
