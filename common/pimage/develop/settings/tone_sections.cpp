@@ -1,5 +1,6 @@
 #include "common/pimage/develop/settings/tone_sections.h"
 
+#include <algorithm>
 #include <span>
 
 #include "common/pimage/develop/settings/tolerance.h"
@@ -10,6 +11,21 @@ namespace {
 bool AreNodesEqual(int count, const NodeCoordinates& a, const NodeCoordinates& b) {
     const int used = std::clamp(count, 0, kMaxCurveNodes);
     return AreNearlyEqual(std::span(a).first(used), std::span(b).first(used));
+}
+
+// The curves are built for the mode from its own values.
+bool HaveSameModeValues(const CDevelopLightingParams& a, const CDevelopLightingParams& b) {
+    using Section = CDevelopLightingParams;
+    if (a.Mode == Section::kModeNone || b.Mode == Section::kModeNone) return true;
+    if (a.Mode != b.Mode) return false;
+    switch (a.Mode) {
+        case Section::kModeTrevamo:
+            return a.Trevamo == b.Trevamo;
+        case Section::kModeAdvanced:
+            return a.Advanced == b.Advanced;
+        default:
+            return true;
+    }
 }
 
 template <class Section>
@@ -86,16 +102,16 @@ bool CDevelopLightingParams::SimpleValues::operator==(const SimpleValues& other)
 }
 
 bool CDevelopLightingParams::TrevamoValues::operator==(const TrevamoValues& other) const {
-    return IsNearlyEqual(Brightening, other.Brightening) && IsNearlyEqual(Darkening, other.Darkening) &&
-           NumEQPoints == other.NumEQPoints && AreNearlyEqual(BrighteningEQPoints, other.BrighteningEQPoints) &&
-           AreNearlyEqual(DarkeningEQPoints, other.DarkeningEQPoints) &&
-           IsAutoBrightenCurve == other.IsAutoBrightenCurve && IsAutoDarkenCurve == other.IsAutoDarkenCurve;
+    const int used = std::clamp(NumEQPoints, 0, kMaxEQPoints);
+    return NumEQPoints == other.NumEQPoints &&
+           AreNearlyEqual(std::span(BrighteningEQPoints).first(used),
+                          std::span(other.BrighteningEQPoints).first(used)) &&
+           AreNearlyEqual(std::span(DarkeningEQPoints).first(used), std::span(other.DarkeningEQPoints).first(used));
 }
 
 bool CDevelopLightingParams::AdvancedValues::operator==(const AdvancedValues& other) const {
     return IsNearlyEqual(BrighteningComp, other.BrighteningComp) && IsNearlyEqual(DarkeningComp, other.DarkeningComp) &&
-           IsNearlyEqual(BrighteningAmp, other.BrighteningAmp) && IsNearlyEqual(DarkeningAmp, other.DarkeningAmp) &&
-           IsAutoBrightenCurve == other.IsAutoBrightenCurve && IsAutoDarkenCurve == other.IsAutoDarkenCurve;
+           IsNearlyEqual(BrighteningAmp, other.BrighteningAmp) && IsNearlyEqual(DarkeningAmp, other.DarkeningAmp);
 }
 
 bool CDevelopLightingParams::operator==(const CDevelopLightingParams& other) const {
@@ -105,7 +121,7 @@ bool CDevelopLightingParams::operator==(const CDevelopLightingParams& other) con
         return AreNearlyEqual(BrighteningCurve, other.BrighteningCurve) &&
                AreNearlyEqual(DarkeningCurve, other.DarkeningCurve);
     }
-    return Mode == other.Mode && Simple == other.Simple && Trevamo == other.Trevamo && Advanced == other.Advanced;
+    return Simple == other.Simple && HaveSameModeValues(*this, other);
 }
 
 }  // namespace ovk

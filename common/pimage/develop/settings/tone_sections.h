@@ -165,6 +165,7 @@ struct CDevelopLightingParams final : DevelopSection<CDevelopLightingParams> {
         int IsAutoBrightenCurve = 1;
         int IsAutoDarkenCurve = 1;
 
+        // The points in use, from which the curves are built.
         bool operator==(const TrevamoValues& other) const;
     };
 
@@ -176,6 +177,7 @@ struct CDevelopLightingParams final : DevelopSection<CDevelopLightingParams> {
         int IsAutoBrightenCurve = 1;
         int IsAutoDarkenCurve = 1;
 
+        // The four values from which the curves are fitted.
         bool operator==(const AdvancedValues& other) const;
     };
 
@@ -188,8 +190,9 @@ struct CDevelopLightingParams final : DevelopSection<CDevelopLightingParams> {
     TrevamoValues Trevamo;
     AdvancedValues Advanced;
 
-    // Compares the stored curves if this section uses them, and otherwise what they would be built from. Not
-    // symmetric: UseStoredCurves itself may differ when `other` has no mode.
+    // Compares the stored curves if this section uses them, and otherwise the simple values, and the mode with the
+    // values that its curves are built from. Not symmetric: UseStoredCurves itself may differ when `other` has no
+    // mode. A side without a mode draws no lighting; telling that apart is whether lighting is active.
     bool operator==(const CDevelopLightingParams& other) const;
 };
 

@@ -70,5 +70,36 @@ TEST(PreviewCaches, FollowTheContext) {
     }
 }
 
+// Each step keeps lighting active, and so changes nothing but the curves that the section builds.
+TEST(PreviewCaches, FollowTheLightingCurves) {
+    using enum RenderMode;
+    using Lighting = CDevelopLightingParams;
+    const struct {
+        const char* name;
+        void (*apply)(Lighting& lighting);
+    } steps[] = {
+        {"equaliser", [](Lighting& l) { l.Mode = 1, l.Trevamo.NumEQPoints = 3, l.Trevamo.BrighteningEQPoints[0] = 1; }},
+        {"a point", [](Lighting& l) { l.Trevamo.BrighteningEQPoints[2] = 1; }},
+        {"automatic", [](Lighting& l) { l.Mode = 2, l.Advanced.BrighteningComp = 0.6; }},
+        {"its amplitude", [](Lighting& l) { l.Advanced.BrighteningAmp = 3; }},
+    };
+    for (const RenderMode mode : {DetailCache, GeometryCache, RetouchCache}) {
+        const Context context = ReducedPreview(mode, false);
+        CDevelopParams params;
+        ControlNamed("Lighting").apply(params, kWorking);
+        CDevelopProcessor reused;
+        reused.SetRenderContext(context);
+        CDIBPtr before = reused.Run(context.workingImage, params);
+        for (const auto& step : steps) {
+            step.apply(params.Lighting);
+            const CDIBPtr fresh = Develop(context.workingImage, params, context);
+            EXPECT_FALSE(SameImage(fresh, before)) << step.name;
+            EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh))
+                << step.name << " in mode " << static_cast<int>(mode);
+            before = fresh;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test

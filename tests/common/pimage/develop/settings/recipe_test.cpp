@@ -63,13 +63,58 @@ TEST(DevelopParams, EqualitySeesValuesOnceTheyAreInUse) {
     base.WhiteBalance.AsShot = base.Lighting.UseStoredCurves = base.Crop.ProportionConstrainedOriginal = 0;
     base.LensDistortion.bIsAutoCorrectionEnabled = base.AdvancedHSL.Mode = 1;
     base.RedEye.EyePositions = {{0.5, 0.5}};
-    ExpectEquality(
-        base, false,
-        {EDIT(p.WhiteBalance.Temperature = 3000), EDIT(p.Crop.ProportionNum = 3), EDIT(p.AdvancedHSL.Mode = 0),
-         EDIT(p.LensDistortion.AutoLensCorrectionParams.m_strLensMaker = u"x"), EDIT(p.Lighting.Mode = 1),
-         EDIT(p.Lighting.Simple.Shadows = 1), EDIT(p.Lighting.Trevamo.DarkeningEQPoints[3] = 1),
-         EDIT(p.Lighting.Advanced.DarkeningAmp = 2), EDIT(p.RedEye.EyePositions[0].y = 0.502)});
+    ExpectEquality(base, false,
+                   {EDIT(p.WhiteBalance.Temperature = 3000), EDIT(p.Crop.ProportionNum = 3),
+                    EDIT(p.AdvancedHSL.Mode = 0), EDIT(p.LensDistortion.AutoLensCorrectionParams.m_strLensMaker = u"x"),
+                    EDIT(p.Lighting.Simple.Shadows = 1), EDIT(p.RedEye.EyePositions[0].y = 0.502)});
     ExpectEquality(base, true, {EDIT(p.Lighting.DarkeningCurve[0] = 2), EDIT(p.RedEye.EyePositions[0].y = 0.5005)});
+}
+
+// Built curves come from the simple values and from those of the mode; a section without a mode draws none, and
+// whether one draws is the processor's own question.
+TEST(DevelopParams, LightingEqualitySeesWhatItsCurvesAreBuiltFrom) {
+    using Lighting = CDevelopLightingParams;
+    const auto inMode = [](int mode, int storedCurves = 0) {
+        Lighting lighting;
+        lighting.Active = 1;
+        lighting.Mode = mode;
+        lighting.UseStoredCurves = storedCurves;
+        lighting.Trevamo.NumEQPoints = 4;
+        return lighting;
+    };
+    const struct {
+        Lighting base;
+        void (*edit)(Lighting&);
+        bool equal;
+    } cases[] = {
+        {inMode(0), [](Lighting& l) { l.Simple.Midtones = 0.5; }, false},
+        {inMode(0), [](Lighting& l) { l.Mode = 1; }, false},
+        {inMode(0), [](Lighting& l) { l.Mode = -1; }, true},
+        {inMode(0), [](Lighting& l) { l.Mode = -1, l.UseStoredCurves = 1; }, true},
+        {inMode(0), [](Lighting& l) { l.Trevamo.BrighteningEQPoints[0] = 1; }, true},
+        {inMode(0), [](Lighting& l) { l.Advanced.BrighteningComp = 1; }, true},
+        {inMode(-1), [](Lighting& l) { l.Mode = 2; }, true},
+        {inMode(1), [](Lighting& l) { l.Trevamo.DarkeningEQPoints[3] = 1; }, false},
+        {inMode(1), [](Lighting& l) { l.Trevamo.NumEQPoints = 5; }, false},
+        {inMode(1), [](Lighting& l) { l.Simple.Shadows = 1; }, false},
+        {inMode(1), [](Lighting& l) { l.Trevamo.DarkeningEQPoints[4] = 1; }, true},
+        {inMode(1), [](Lighting& l) { l.Trevamo.Brightening = l.Trevamo.Darkening = 1; }, true},
+        {inMode(1), [](Lighting& l) { l.Trevamo.IsAutoBrightenCurve = l.Trevamo.IsAutoDarkenCurve = 0; }, true},
+        {inMode(1), [](Lighting& l) { l.Advanced.DarkeningAmp = 2; }, true},
+        {inMode(2), [](Lighting& l) { l.Advanced.BrighteningComp = 0.5; }, false},
+        {inMode(2), [](Lighting& l) { l.Advanced.DarkeningComp = 0.5; }, false},
+        {inMode(2), [](Lighting& l) { l.Advanced.BrighteningAmp = 2; }, false},
+        {inMode(2), [](Lighting& l) { l.Advanced.DarkeningAmp = 2; }, false},
+        {inMode(2), [](Lighting& l) { l.Advanced.IsAutoBrightenCurve = l.Advanced.IsAutoDarkenCurve = 0; }, true},
+        {inMode(2), [](Lighting& l) { l.Trevamo.DarkeningEQPoints[0] = 1; }, true},
+        {inMode(1, 1), [](Lighting& l) { l.Mode = 2, l.Trevamo.DarkeningEQPoints[0] = 1; }, true},
+        {inMode(1, 1), [](Lighting& l) { l.DarkeningCurve[9] = 2; }, false},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Lighting edited = cases[i].base;
+        cases[i].edit(edited);
+        EXPECT_EQ(cases[i].base == edited, cases[i].equal) << "case " << i;
+    }
 }
 
 TEST(DevelopParams, CopiesShareMasksAndLeaveSkipEffectsBehind) {
