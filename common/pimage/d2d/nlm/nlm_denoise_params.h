@@ -6,9 +6,9 @@ namespace ovk {
 
 struct CPyramidNLMDenoiseParams : FilterParams<CPyramidNLMDenoiseParams> {
     float m_scale = 1.0f;                    // Of the image, against the full-size photograph.
-    float m_lumaAmount = 0.0f;               // The filter limits it to 0 to 1.
+    float m_lumaAmount = 0.0f;               // Nominally 0 to 1; strength grows with its square.
     float m_lumaStrength = 1.0f;             // How far the denoised luminance replaces the source's.
-    float m_colorAmount = 0.0f;              // The filter limits it to 0 to 1.
+    float m_colorAmount = 0.0f;              // Nominally 0 to 1; strength grows with its square.
     float m_colorStrength = 1.0f;            // How far the denoised colour replaces the source's.
     bool m_showLumaDetail = false;           // Gives the result's finest luminance detail, amplified around grey.
     bool m_showColorDetail = false;          // The same for colour.

@@ -19,6 +19,9 @@ namespace {
 constexpr SIZE kTileSize{256, 64};
 constexpr float kThresholdPerSample = 2040.0f;
 constexpr int kBlendTableSize = 256;
+// Blocks of 3 x 3 from every offset within it add at most 9 pi 32^2 < 2^16 to a count, and that many samples to a
+// sum of 32 bits. No amount that a person sets comes near it.
+constexpr float kMostSearchRadius = 32.0f;
 
 // One of each pair of opposite offsets within the radius.
 std::vector<POINT> HalfDiscOffsets(float radius) {
@@ -51,7 +54,7 @@ struct Plan {
           threshold(platform::SaturateRound<std::uint32_t>(
               settings.strength * kThresholdPerSample *
               static_cast<float>((2 * patchRadius + 1) * (2 * patchRadius + 1)))),
-          offsets(HalfDiscOffsets(settings.searchRadius)),
+          offsets(HalfDiscOffsets(std::min(settings.searchRadius, kMostSearchRadius))),
           blendTable(BuildBlendTable(settings.blend, settings.curve)) {}
 
     int patchRadius;

@@ -15,7 +15,7 @@ enum class BlendCurve {
 struct NLMLevelSettings {
     float strength = 0.0f;      // 0 to 1: how far patches may differ and still be similar.
     float blend = 1.0f;         // How far a sample moves toward its mean.
-    float searchRadius = 2.0f;  // In pixels. The sums have room for up to 32 with patches of radius 2.
+    float searchRadius = 2.0f;  // In pixels; a wider one counts as 32, for which the sums still have room.
     int patchRadius = 1;
     bool blockMode = false;  // Similar patches contribute all but their rim, and not only their centres.
     int blockStep = 1;       // The spacing of the patches that do so.

@@ -8,9 +8,9 @@
 namespace ovk {
 
 struct PlaneSettings {
-    float strength = 0.0f;  // 0 to 1. It also widens the search.
+    float strength = 0.0f;  // Nominally 0 to 1. It also widens the search.
     float blend = 0.0f;     // How far samples move toward their means.
-    float median = 0.0f;    // 0 to 1: the weight of a hybrid median that first removes impulses.
+    float median = 0.0f;    // 0 to 1 (more counts as 1): the weight of a hybrid median that first removes impulses.
     bool showDetail = false;
 };
 

@@ -25,9 +25,10 @@ float LimitToUnit(float value) {
     return value > 0.0f ? std::min(value, 1.0f) : 0.0f;
 }
 
-// Amounts come from settings documents, and set the search radius.
+// An amount beyond 0 to 1 is taken as it is, squared; NaN gives 0.
 float StrengthOf(float amount, float scale) {
-    return LimitToUnit(amount) * LimitToUnit(amount) * std::sqrt(LimitToUnit(scale));
+    const float taken = std::isnan(amount) ? 0.0f : amount;
+    return taken * taken * std::sqrt(LimitToUnit(scale));
 }
 
 PlaneSettings LumaSettings(const CPyramidNLMDenoiseParams& params) {
@@ -117,8 +118,9 @@ CDIBPtr CPyramidNLMDenoise::RecombineDetail(const CDIBPtr& unfiltered, const CDI
     if (!mask) return denoised;
     if (params.m_showDetailMask) return ConvertPixelFormat(mask, unfiltered->GetFormat());
 
+    // A lighter denoise that failed or was cancelled leaves the full one as it is.
     const CDIBPtr detail = BuildDetailPreserveImage(unfiltered, params);
-    if (!detail) return {};
+    if (!detail) return denoised;
     const LayerBlendParams blend{.opacityPercent = std::min(platform::Saturate(200.0f * params.m_preserveDetail), 100)};
     // Neither a cached image nor the caller's own may be written to.
     if (params.m_useCache || denoised == unfiltered) return BlendLayerToCopy(denoised, {}, detail, mask, blend);

@@ -61,11 +61,17 @@ TEST(PyramidNLM, RaisesPsnrKeepsAnEdgeAndLeavesFlatImagesFlat) {
     }
 }
 
-TEST(PyramidNLM, LimitsTheAmounts) {
+// The strength is amount squared times the root of the scale, whatever the amount.
+TEST(PyramidNLM, TakesAmountsAsTheyAreAndBoundsOnlyTheSearch) {
     const CDIBPtr image = SceneImage(40, 30, PixelFormat::RGBA64);
-    EXPECT_TRUE(SameImage(Denoise(image, Amounts(1e9f)), Denoise(image, Amounts(1.0f))));
-    EXPECT_TRUE(SameImage(Denoise(image, Amounts(-3.0f)), Denoise(image, {})));
+    CPyramidNLMDenoiseParams reduced = Amounts(1.5f);
+    reduced.m_scale = 1.0f / 16;
+    EXPECT_TRUE(SameImage(Denoise(image, reduced), Denoise(image, Amounts(0.75f))));
+    EXPECT_FALSE(SameImage(Denoise(image, Amounts(1.5f)), Denoise(image, Amounts(1.0f))));
+    EXPECT_TRUE(SameImage(Denoise(image, Amounts(-0.8f)), Denoise(image, Amounts(0.8f))));
     EXPECT_TRUE(SameImage(Denoise(image, Amounts(NAN)), Denoise(image, {})));
+    // From 8 on, every level is at full strength and the search at its widest.
+    EXPECT_TRUE(SameImage(Denoise(image, Amounts(12.0f)), Denoise(image, Amounts(8.0f))));
 }
 
 TEST(PyramidNLM, DetailViewsAmplifyAroundGreyAndSpareTheSource) {
@@ -106,11 +112,21 @@ TEST(PyramidNLM, EdgesGetTheLighterDenoiseAndFlatAreasTheFullOne) {
     }
 }
 
-TEST(PyramidNLM, CancellingTheLighterDenoiseGivesNothing) {
-    const auto stopLate = [](int position, int) { return position < 80; };
-    CPyramidNLMDenoiseParams params = Amounts(0.8f, 0.4f);
-    params.SetProgress(Progress::To(stopLate));
-    EXPECT_FALSE(Denoise(SceneImage(40, 30, PixelFormat::BGR24), params));
+// The lighter denoise has the last quarter of the range.
+TEST(PyramidNLM, CancellingTheLighterDenoiseLeavesTheFullOne) {
+    const CDIBPtr image = SceneImage(40, 30, PixelFormat::BGR24);
+    const CPyramidNLMDenoiseParams preserving = Amounts(0.8f, 0.4f);
+    const CDIBPtr full = Denoise(image, Amounts(0.8f));
+    EXPECT_FALSE(SameImage(Denoise(image, preserving), full));
+    for (const int stop : {80, 50}) {
+        bool stopped = false;
+        const auto stopAt = [&](int position, int) { return !(stopped = stopped || position >= stop); };
+        CPyramidNLMDenoiseParams params = preserving;
+        params.SetProgress(Progress::To(stopAt));
+        const CDIBPtr result = Denoise(image, params);
+        EXPECT_TRUE(stopped);
+        EXPECT_TRUE(stop < 75 ? !result : SameImage(result, full)) << stop;
+    }
 }
 
 TEST(PyramidNLM, CachesSpareTheDenoisingUntilCleared) {

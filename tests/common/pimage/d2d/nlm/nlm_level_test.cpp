@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "common/pimage/image/dib_factory.h"
 #include "platform/rect.h"
 #include "tests/support/test_planes.h"
 
@@ -85,6 +86,15 @@ private:
     std::vector<Cell> m_cells;
 };
 
+// A spread at which about half of all patches are similar, and a few outliers.
+CDIBPtr HalfSimilarPlane(SIZE size, PixelFormat format) {
+    const CDIBPtr noise = NoiseImage(size.cx, size.cy, format);
+    return PaintPlane(size, noise, [&](int x, int y) {
+        if ((x * 7 + y * 13) % 211 == 5) return std::int64_t{MaxSample(noise)};
+        return PlaneAt(noise, x, y) % (format == PixelFormat::Gray8 ? 110 : 1760) + MaxSample(noise) / 16;
+    });
+}
+
 TEST(NLMLevel, EqualsBruteForceAcrossTilesAndAtBorders) {
     const NLMLevelSettings cases[] = {{1.0f, 0.75f, 4.0f, 2, true, 1, BlendCurve::Luma},
                                       {1.0f, 0.7f, 2.5f, 1, true, 1, BlendCurve::Chroma},
@@ -93,12 +103,7 @@ TEST(NLMLevel, EqualsBruteForceAcrossTilesAndAtBorders) {
     for (const PixelFormat format : kPlaneFormats) {
         for (const NLMLevelSettings& settings : cases) {
             for (const SIZE size : {SIZE{1, 1}, SIZE{2, 3}, SIZE{9, 66}, SIZE{258, 7}}) {
-                // A spread at which about half of all patches are similar, and a few outliers.
-                const CDIBPtr noise = NoiseImage(size.cx, size.cy, format);
-                const CDIBPtr plane = PaintPlane(size, noise, [&](int x, int y) {
-                    if ((x * 7 + y * 13) % 211 == 5) return std::int64_t{MaxSample(noise)};
-                    return PlaneAt(noise, x, y) % (format == PixelFormat::Gray8 ? 110 : 1760) + MaxSample(noise) / 16;
-                });
+                const CDIBPtr plane = HalfSimilarPlane(size, format);
                 BruteForce reference(plane, settings);
                 const CDIBPtr expected = PaintPlane(size, plane, [&](int x, int y) { return reference.Result(x, y); });
                 EXPECT_TRUE(size.cx < 9 || !SameImage(plane, expected));
@@ -106,6 +111,25 @@ TEST(NLMLevel, EqualsBruteForceAcrossTilesAndAtBorders) {
                 EXPECT_TRUE(SameImage(plane, expected)) << "patch " << settings.patchRadius << ", width " << size.cx;
             }
         }
+    }
+}
+
+// A flat white plane makes every pair similar, and so fills the counts and sums the most.
+TEST(NLMLevel, SearchesNoFurtherThan32Pixels) {
+    constexpr SIZE kSize{72, 70};
+    const auto filtered = [&](const CDIBPtr& plane, float radius) {
+        const CDIBPtr copy = CDIBFactory::CloneDIB(plane);
+        EXPECT_TRUE(NLMDenoiseLevel(copy, {1.0f, 1.0f, radius, 2, true, 1, BlendCurve::Constant}));
+        return copy;
+    };
+    for (const PixelFormat format : kPlaneFormats) {
+        SCOPED_TRACE(testing::PrintToString(format));
+        const CDIBPtr model = NoiseImage(1, 1, format);
+        const CDIBPtr white = PaintPlane(kSize, model, [&](int, int) { return MaxSample(model); });
+        EXPECT_TRUE(SameImage(filtered(white, 32.0f), white));
+        const CDIBPtr plane = HalfSimilarPlane(kSize, format), widest = filtered(plane, 32.0f);
+        EXPECT_TRUE(SameImage(filtered(plane, 40.0f), widest));
+        EXPECT_FALSE(SameImage(filtered(plane, 31.0f), widest));
     }
 }
 
