@@ -19,7 +19,7 @@ struct Row {
 struct Table {
     const char* system;
     std::vector<Row> rows;
-    std::size_t statedSize;  // the size of the table's first lens data
+    std::size_t size;  // as generated from the packaged lens data; a refresh that changes it is checked by hand
 };
 
 template <class Entry>
@@ -33,9 +33,9 @@ std::vector<Row> RowsOf(std::span<const Entry> table) {
 
 std::vector<Table> AllTables() {
     return {
-        {"Pentax", RowsOf(PentaxLensNames()), 281},       {"Minolta/Sony", RowsOf(MinoltaSonyLensNames()), 502},
-        {"Samsung NX", RowsOf(SamsungNXLensNames()), 18}, {"Nikon", RowsOf(NikonLensNames()), 513},
-        {"Canon", RowsOf(CanonLensNames()), 334},
+        {"Pentax", RowsOf(PentaxLensNames()), 304},       {"Minolta/Sony", RowsOf(MinoltaSonyLensNames()), 711},
+        {"Samsung NX", RowsOf(SamsungNXLensNames()), 18}, {"Nikon", RowsOf(NikonLensNames()), 607},
+        {"Canon", RowsOf(CanonLensNames()), 504},
     };
 }
 
@@ -58,13 +58,12 @@ std::vector<std::wstring_view> NamesOf(const std::vector<Row>& rows, std::size_t
     return names;
 }
 
-TEST(LensNames, EachTableHoldsMostOfItsStatedSizeAndNoEmptyName) {
+TEST(LensNames, EachTableHoldsAllItsRowsAndNoEmptyName) {
     for (const Table& table : AllTables()) {
         SCOPED_TRACE(table.system);
-        EXPECT_GE(table.rows.size() * 5, table.statedSize * 4);
+        EXPECT_EQ(table.rows.size(), table.size);
         EXPECT_TRUE(std::ranges::none_of(table.rows, &std::wstring_view::empty, &Row::name));
     }
-    EXPECT_EQ(SamsungNXLensNames().size(), 18u);
 }
 
 TEST(LensNames, KnownRowsStandAsWritten) {
@@ -189,6 +188,7 @@ TEST(LensNames, TheNoLensBlockOfMinoltaSonyEndsTheTableAndFollowsTheCanonAdapter
     const auto blockAt = static_cast<std::size_t>(block - rows.begin());
     const auto copyAt = static_cast<std::size_t>(copy - rows.begin());
     const std::size_t blockSize = rows.size() - blockAt;
+    EXPECT_EQ(blockSize, 212u);
 
     EXPECT_EQ(block->name, L"E - Mount, T - Mount, no lens");
     EXPECT_EQ(rows.back().name, L"Helios 44 - 2 58mm F2.0");
