@@ -118,9 +118,8 @@ CDIBPtr CPyramidNLMDenoise::RecombineDetail(const CDIBPtr& unfiltered, const CDI
     if (!mask) return denoised;
     if (params.m_showDetailMask) return ConvertPixelFormat(mask, unfiltered->GetFormat());
 
-    // A lighter denoise that failed or was cancelled leaves the full one as it is.
     const CDIBPtr detail = BuildDetailPreserveImage(unfiltered, params);
-    if (!detail) return denoised;
+    if (!detail) return {};
     const LayerBlendParams blend{.opacityPercent = std::min(platform::Saturate(200.0f * params.m_preserveDetail), 100)};
     // Neither a cached image nor the caller's own may be written to.
     if (params.m_useCache || denoised == unfiltered) return BlendLayerToCopy(denoised, {}, detail, mask, blend);

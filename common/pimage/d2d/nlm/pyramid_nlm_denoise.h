@@ -11,8 +11,8 @@ namespace ovk {
 // blended back along edges. Colour images of any depth go through 16-bit planes, whose test of similarity is strict:
 // fine noise is averaged away, while noise above about 1 % of the range is only lessened by the median.
 //
-// A failure or cancellation gives an empty handle, except in the lighter denoise, which has the last quarter of the
-// progress: the result is then the full denoise without the blend.
+// A failure or cancellation gives an empty handle, in the lighter denoise too: a caller that keeps what it is given
+// would otherwise keep a picture without the blend.
 //
 // What an object remembers is not keyed by the source. Without m_useCache it serves one run. With it, it serves any
 // number on one source, and EnableCache(false) readies it for another; a result may then be the cached image, and

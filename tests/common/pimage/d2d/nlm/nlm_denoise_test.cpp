@@ -112,21 +112,11 @@ TEST(PyramidNLM, EdgesGetTheLighterDenoiseAndFlatAreasTheFullOne) {
     }
 }
 
-// The lighter denoise has the last quarter of the range.
-TEST(PyramidNLM, CancellingTheLighterDenoiseLeavesTheFullOne) {
-    const CDIBPtr image = SceneImage(40, 30, PixelFormat::BGR24);
-    const CPyramidNLMDenoiseParams preserving = Amounts(0.8f, 0.4f);
-    const CDIBPtr full = Denoise(image, Amounts(0.8f));
-    EXPECT_FALSE(SameImage(Denoise(image, preserving), full));
-    for (const int stop : {80, 50}) {
-        bool stopped = false;
-        const auto stopAt = [&](int position, int) { return !(stopped = stopped || position >= stop); };
-        CPyramidNLMDenoiseParams params = preserving;
-        params.SetProgress(Progress::To(stopAt));
-        const CDIBPtr result = Denoise(image, params);
-        EXPECT_TRUE(stopped);
-        EXPECT_TRUE(stop < 75 ? !result : SameImage(result, full)) << stop;
-    }
+TEST(PyramidNLM, CancellingTheLighterDenoiseGivesNothing) {
+    const auto stopLate = [](int position, int) { return position < 80; };
+    CPyramidNLMDenoiseParams params = Amounts(0.8f, 0.4f);
+    params.SetProgress(Progress::To(stopLate));
+    EXPECT_FALSE(Denoise(SceneImage(40, 30, PixelFormat::BGR24), params));
 }
 
 TEST(PyramidNLM, CachesSpareTheDenoisingUntilCleared) {

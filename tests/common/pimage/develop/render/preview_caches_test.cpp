@@ -101,5 +101,32 @@ TEST(PreviewCaches, FollowTheLightingCurves) {
     }
 }
 
+// Stopped at each of its reports in turn, a render keeps nothing that the next one would show.
+TEST(PreviewCaches, KeepNothingFromACancelledRender) {
+    Context context = ReducedPreview(RenderMode::GeometryCache, false);
+    context.quality = RenderQuality::Full;
+    CDevelopParams params;
+    params.NoiseReduction.Active = 1;
+    params.NoiseReduction.Luma = 0.9;
+    params.NoiseReduction.PreserveDetail = 0.4;
+    int reports = 0;
+    const auto count = [&](int, int) { return ++reports > 0; };
+    CDevelopParams counted = params;
+    counted.SetProgress(Progress::To(count));
+    const CDIBPtr fresh = Develop(context.workingImage, counted, context);
+    ASSERT_GT(reports, 10);
+
+    for (int stop = 1; stop <= reports; ++stop) {
+        int calls = 0;
+        const auto stopAt = [&](int, int) { return ++calls < stop; };
+        CDevelopParams cancelled = params;
+        cancelled.SetProgress(Progress::To(stopAt));
+        CDevelopProcessor reused;
+        reused.SetRenderContext(context);
+        reused.Run(context.workingImage, cancelled);
+        EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh)) << "stopped at report " << stop;
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
