@@ -122,6 +122,67 @@ TEST(BlendLayer, SourceOverUsesTheLayersAlpha) {
     }
 }
 
+// The two shortcuts of a fully opaque Normal blend: through a layer mask, and source-over at 32 bits without one.
+TEST(BlendLayer, OpaqueShortcutsFollowTheirArithmetic) {
+    struct Case {
+        PixelFormat format;
+        LayerAlphaMode alphaMode;
+        bool masked;
+    };
+    using enum LayerAlphaMode;
+    const Case cases[] = {{Gray8, ColorOnly, true},    {Gray16, ColorOnly, true},  {BGR24, ColorOnly, true},
+                          {BGRA32, AllChannels, true}, {BGRA32, SourceOver, true}, {RGBA64, ColorOnly, true},
+                          {RGBA64, SourceOver, true},  {RGBA64, AlphaOnly, true},  {BGRA32, SourceOver, false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::PrintToString(test.format) + " " + std::to_string(static_cast<int>(test.alphaMode)));
+        const CDIBPtr base = NoiseImage(13, 11, test.format, 1);
+        const CDIBPtr layer = NoiseImage(9, 8, test.format, 2);
+        const CDIBPtr mask = test.masked ? NoiseMask(layer, 3) : CDIBPtr();
+        const int full = MaxSample(base);
+        for (int i = 0; i < 9; ++i) {
+            if (mask) SetPixelAt(mask, i, i % 8, {std::array{0, full, 1, full - 1}[i % 4]});
+            // Source-over at 32 bits takes its own loop where the base is opaque.
+            if (i % 2) SetPixelAt(base, i + 2, 4, {PixelAt(base, i + 2, 4)[0], 7, 9, 255});
+        }
+        const LayerBlendParams params{.alphaMode = test.alphaMode, .x = -3, .y = 2, .opacityPercent = 100};
+        const CDIBPtr expected = CDIBFactory::CloneDIB(base);
+        const int channels = base->GetChannelCount();
+        for (int j = 0; j < layer->GetHeight(); ++j) {
+            for (int i = 3; i < layer->GetWidth(); ++i) {
+                const int m = mask ? PixelAt(mask, i, j)[0] : full;
+                if (full == 255) {
+                    BYTE* d = SamplesAt<BYTE>(expected, i - 3, j + 2);
+                    const BYTE* s = SamplesAt<BYTE>(layer, i, j);
+                    if (!mask && d[3] == 255) {
+                        const float a = s[3] * (1 / 255.0f);
+                        for (int c = 0; c < 3; ++c)
+                            d[c] = static_cast<BYTE>(std::min(s[c] * a + d[c] * (1 - a), 255.0f));
+                    } else if (m != 0 && channels == 1) {
+                        d[0] = static_cast<BYTE>(d[0] +
+                                                 std::nearbyint(static_cast<float>((s[0] - d[0]) * m) * (1 / 255.0f)));
+                    } else if (m != 0) {
+                        CompositePixel8(d, s, m, channels, test.alphaMode);
+                    }
+                } else {
+                    WORD* d = SamplesAt<WORD>(expected, i - 3, j + 2);
+                    const WORD* s = SamplesAt<WORD>(layer, i, j);
+                    const auto move = [&](int c) {
+                        d[c] = static_cast<WORD>(d[c] + std::floor((s[c] - d[c]) * static_cast<double>(m) / 65536));
+                    };
+                    if (channels == 4 && test.alphaMode != ColorOnly) {
+                        CompositePixel16(d, s, m, 4, test.alphaMode);
+                    } else if (channels == 4 && m == 65535) {
+                        std::copy_n(s, 4, d);
+                    } else {
+                        for (int c = 0; c < std::min(channels, 3); ++c) move(c);
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(SameImage(BlendLayerToCopy(base, {}, layer, mask, params), expected));
+    }
+}
+
 TEST(BlendLayer, PackedPixelsAreCopiedWhereNoMaskIsZero) {
     const CDIBPtr base = NoiseImage(9, 2, Gray4, 1);
     const CDIBPtr layer = NoiseImage(9, 2, Gray4, 2);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "common/pimage/image/blend/hsl.h"
 
@@ -173,6 +174,109 @@ TEST(CompositePixel, SourceOverFollowsPorterAndDuff) {
         BlendPixel16(wide.data(), wideSrc.data(), opacity * 257, Normal, LayerAlphaMode::SourceOver);
         EXPECT_NEAR(wide[0], color * 257, 8) << i;
         EXPECT_NEAR(wide[3], alpha * 65535, 1.01) << i;
+    }
+}
+
+// The Normal-mode mix of one pixel, step by step; M is 255 or 65535.
+template <int M, class Sample>
+void NaiveComposite(Sample* d, const Sample* s, int op, int channels, int alphaMode) {
+    const auto move = [&](int c) {
+        d[c] = static_cast<Sample>(d[c] + std::floor((s[c] - d[c]) * double(op) / (M + 1)));
+    };
+    if (channels == 4 && alphaMode == 1) {
+        if (d[3] == M && s[3] == M) {
+            for (int c = 0; c < 3; ++c) move(c);
+            return;
+        }
+        const float k = 1.0f / M;
+        const float c2 = static_cast<float>(1.0 / (double(M) * M));
+        const float sa = s[3];
+        const float da = d[3];
+        const float inv = 1 - sa * k;
+        float P[3];
+        for (int c = 0; c < 3; ++c) P[c] = float(s[c]) * sa * c2 + float(d[c]) * da * c2 * inv;
+        float outA = da * k * inv + sa * k;
+        if (M == 65535) {
+            for (float& p : P) p = std::min(p, 1.0f);
+            outA = std::min(outA, 1.0f);
+        }
+        int A;
+        float mixed[3];
+        if (op >= M) {
+            A = static_cast<int>(std::min(outA * M, float(M)));
+            std::copy_n(P, 3, mixed);
+        } else {
+            const float t = op * k;
+            for (int c = 0; c < 3; ++c) {
+                mixed[c] = M == 255 ? std::min(P[c], 1.0f) * t + (1 - t) * float(d[c]) * da * c2
+                                    : P[c] * t + float(d[c]) * da * c2 * (1 - t);
+            }
+            A = static_cast<int>(std::min(
+                (M == 255 ? std::min(outA, 1.0f) * t + (1 - t) * da * k : (1 - t) * da * k + outA * t) * M, float(M)));
+        }
+        const float F = M == 255 ? 65025.0f : 4294836224.0f;
+        const float f = A == 0 ? 0 : F / float(A);
+        for (int c = 0; c < 3; ++c) {
+            d[c] = M == 255 ? static_cast<Sample>(std::nearbyint(std::min(mixed[c] * f, 255.0f)))
+                            : static_cast<Sample>(std::min(mixed[c] * f + 0.5f, 65535.0f));
+        }
+        d[3] = static_cast<Sample>(A);
+        return;
+    }
+    if (op >= M) {
+        if (channels == 4 && alphaMode == 0) {
+            std::copy_n(s, 3, d);
+        } else if (channels == 4 && alphaMode == 3 && M == 255) {
+            d[3] = s[3];
+        } else {
+            std::copy_n(s, channels, d);
+        }
+        return;
+    }
+    if (channels == 1) {
+        move(0);
+    } else if (channels == 4 && alphaMode == 2) {
+        for (int c = 0; c < 4; ++c) move(c);
+    } else if (channels == 4 && alphaMode == 3) {
+        move(3);
+    } else {
+        for (int c = 0; c < 3; ++c) move(c);
+    }
+}
+
+TEST(CompositePixel, FollowsEachStepOfTheMix) {
+    std::mt19937 random(7);
+    const auto sample = [&](int full) {
+        const int kind = static_cast<int>(random() % 4);
+        return kind == 0 ? 0 : kind == 1 ? full : static_cast<int>(random() % (full + 1));
+    };
+    const int opacities8[] = {0, 1, 100, 127, 128, 200, 254, 255};
+    const int opacities16[] = {0, 1, 257, 32767, 32768, 50000, 65534, 65535};
+    for (int round = 0; round < 4000; ++round) {
+        const int channels = std::array{1, 3, 4, 4, 4}[round % 5];
+        const int alphaMode = round / 5 % 4;
+        Bytes src8;
+        Bytes dst8;
+        Words src16;
+        Words dst16;
+        for (int c = 0; c < 4; ++c) {
+            src8[c] = static_cast<BYTE>(sample(255));
+            dst8[c] = static_cast<BYTE>(sample(255));
+            src16[c] = static_cast<WORD>(sample(65535));
+            dst16[c] = static_cast<WORD>(sample(65535));
+        }
+        const int op8 = opacities8[round / 20 % 8];
+        Bytes expected8 = dst8;
+        NaiveComposite<255>(expected8.data(), src8.data(), op8, channels, alphaMode);
+        CompositePixel8(dst8.data(), src8.data(), op8, channels, static_cast<LayerAlphaMode>(alphaMode));
+        ASSERT_EQ(dst8, expected8) << "round " << round;
+
+        if (channels == 3) continue;
+        const int op16 = opacities16[round / 20 % 8];
+        Words expected16 = dst16;
+        NaiveComposite<65535>(expected16.data(), src16.data(), op16, channels, alphaMode);
+        CompositePixel16(dst16.data(), src16.data(), op16, channels, static_cast<LayerAlphaMode>(alphaMode));
+        ASSERT_EQ(dst16, expected16) << "round " << round;
     }
 }
 
