@@ -207,6 +207,46 @@ TEST(DemosaicFilter, ComputesWhatThePassesPrescribe) {
     }
 }
 
+// Up to 32 rows the strips are empty, and only the border is filled.
+TEST(DemosaicFilter, StripsOfAShortMosaicFillItsBorderFromMeans) {
+    const struct {
+        std::uint32_t pattern;
+        int width;
+        int height;
+    } cases[] = {{kPattern6x6, 7, 5}, {kPattern6x6, 40, 32}, {kPattern6x6, 33, 17}, {kRGGB, 35, 30}, {kGBRG, 20, 9}};
+    unsigned seed = 100;
+    for (const auto& test : cases) {
+        SCOPED_TRACE(testing::Message() << test.pattern << ", " << test.width << " x " << test.height);
+        const reference::Mosaic input = RandomMosaic(test.width, test.height, Values::Noise, ++seed);
+        const CDIBPtr image = ImageOf(input);
+        reference::Mosaic expected = input;
+        const std::array<double, 4> balance{1.5, 1.0, 2.5, 1.0};
+        const auto colourAt = [&](int r, int c) {
+            return test.pattern == kPattern6x6 ? reference::ColourOf6x6(r, c) : BayerColorAt(test.pattern, r, c);
+        };
+        if (test.pattern == kPattern6x6) {
+            CDemosaikParams params;
+            params.cfaPattern = test.pattern;
+            params.whiteBalance = balance;
+            ASSERT_TRUE(CDemosaik().Run(image, params));
+            reference::ScaleForStrips(expected, balance, false);
+            reference::BorderInterpolate(expected, colourAt);
+            reference::ScaleForStrips(expected, balance, true);
+        } else {
+            ASSERT_TRUE(StripDemosaic({MosaicRows(*image), test.pattern, 1}, {}));
+            reference::BorderInterpolate(expected, colourAt);
+        }
+        for (int r = 0; r < test.height; ++r) {
+            for (int c = 0; c < test.width; ++c) {
+                for (int k = 0; k < 4; ++k) {
+                    ASSERT_EQ(MosaicRows(*image).Pixel(c, r)[k], expected.S(k, r, c))
+                        << "row " << r << ", column " << c << ", sample " << k;
+                }
+            }
+        }
+    }
+}
+
 TEST(DemosaicFilter, FollowsAnEdgeInsteadOfAveragingAcrossIt) {
     const CDIBPtr edge = PaintImage(40, 40, kFormat, [](int x, int) {
         return x < 21 ? UnitColor{.2, .2, .2, 1} : UnitColor{.8, .8, .8, 1};

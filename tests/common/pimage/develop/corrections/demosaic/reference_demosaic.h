@@ -349,4 +349,50 @@ inline void DemosaicTiled(Mosaic& source, DemosaicSettings settings, int rowStep
     }
 }
 
+// The colour of a site of the 6 x 6 pattern.
+inline int ColourOf6x6(int r, int c) {
+    constexpr int kTable[6][6] = {{1, 1, 0, 1, 1, 2}, {1, 1, 2, 1, 1, 0}, {2, 0, 1, 0, 2, 1},
+                                  {1, 1, 2, 1, 1, 0}, {1, 1, 0, 1, 1, 2}, {0, 2, 1, 2, 0, 1}};
+    return kTable[(r + 6) % 6][(c + 6) % 6];
+}
+
+// The 16 outermost rows and columns of the strip demosaic, from 5 x 5 means of each colour.
+template <class ColourAt>
+void BorderInterpolate(Mosaic& m, ColourAt colourAt) {
+    for (int r = 0; r < m.height; ++r) {
+        for (int c = 0; c < m.width; ++c) {
+            if (!(r < 16 || r >= m.height - 16 || c < 16 || c >= m.width - 16)) continue;
+            int sum[4] = {}, count[4] = {};
+            for (int y = r - 2; y <= r + 2; ++y) {
+                for (int x = c - 2; x <= c + 2; ++x) {
+                    if (y < 0 || y >= m.height || x < 0 || x >= m.width) continue;
+                    sum[colourAt(y, x)] += m.S(colourAt(y, x), y, x);
+                    ++count[colourAt(y, x)];
+                }
+            }
+            for (int k = 0; k < 3; ++k) {
+                if (k != colourAt(r, c) && count[k] > 0) m.S(k, r, c) = sum[k] / count[k];
+            }
+        }
+    }
+}
+
+// The white balance around the strip demosaic, over the whole mosaic.
+inline void ScaleForStrips(Mosaic& m, const std::array<double, 4>& multipliers, bool undo) {
+    const float max = std::max(
+        {static_cast<float>(multipliers[0]), static_cast<float>(multipliers[1]), static_cast<float>(multipliers[2])});
+    for (int r = 0; r < m.height; ++r) {
+        for (int c = 0; c < m.width; ++c) {
+            const int green = m.S(1, r, c);
+            for (int k = 0; k < 3; ++k) {
+                const float scale = static_cast<float>(multipliers[k]) / max;
+                const float factor = undo ? 1 / scale : scale;
+                m.S(k, r, c) =
+                    std::clamp(static_cast<int>(std::nearbyint(static_cast<float>(m.S(k, r, c)) * factor)), 0, 65535);
+            }
+            m.S(3, r, c) = undo ? green : 0;
+        }
+    }
+}
+
 }  // namespace ovk::test::reference
