@@ -117,12 +117,14 @@ TEST(ColorProcessor, TheTableAgreesWithTheExactModelAtItsNodes) {
 // from its settings and from the appearance model.
 class LatticeReference {
 public:
-    explicit LatticeReference(const Params& params)
+    explicit LatticeReference(const Params& params, bool wideSpace = false)
         : p(params),
+          romm(wideSpace),
           bands(BuildBandTables(params.SaturationSliders, params.HueSliders, params.BrightnessSliders,
                                 params.ContrastSliders)),
           balance(BuildHueBandTable(params.BalanceSliders)),
-          model(CIECAM02Init({.Xw = 95.047, .Yw = 100, .Zw = 108.883, .Yb = 20, .La = 4, .D = 1})) {
+          model(romm ? CIECAM02Init({.Xw = 96.422, .Yw = 100, .Zw = 82.521, .Yb = 20, .La = 4, .D = 1})
+                     : CIECAM02Init({.Xw = 95.047, .Yw = 100, .Zw = 108.883, .Yb = 20, .La = 4, .D = 1})) {
         for (int row = 0; row < 201; ++row) curves[row] = BuildContrastCurve(row - 100);
         mixFlag = p.MixRed > -1 || p.MixGreen > -1 || p.MixBlue > -1 || p.LightnessOffset != 0;
         lightnessOffset = mixFlag ? static_cast<float>(p.LightnessOffset) * 0.030679725f : 0.0f;
@@ -131,10 +133,18 @@ public:
     Rgb Node(int i, int j, int k, float o) const {
         const float divisor = 27.0f;
         float lin[3] = {i / divisor, j / divisor, k / divisor};
-        for (float& v : lin) v = v <= 0.04045f ? v * 0.07739938f : std::pow(v * 0.94786733f + 0.052132703f, 2.4f);
-        const float X = 0.4124f * lin[0] + 0.3576f * lin[1] + 0.1805f * lin[2];
-        const float Y = 0.2126f * lin[0] + 0.7152f * lin[1] + 0.0722f * lin[2];
-        const float Z = 0.0193f * lin[0] + 0.1192f * lin[1] + 0.9505f * lin[2];
+        for (float& v : lin) {
+            if (romm) {
+                v = v <= 0.031248f ? v * 0.0625f : std::pow(v, 1.8f);
+            } else {
+                v = v <= 0.04045f ? v * 0.07739938f : std::pow(v * 0.94786733f + 0.052132703f, 2.4f);
+            }
+        }
+        const float X = romm ? 0.7976749f * lin[0] + 0.1351917f * lin[1] + 0.0313534f * lin[2]
+                             : 0.4124f * lin[0] + 0.3576f * lin[1] + 0.1805f * lin[2];
+        const float Y = romm ? 0.2880402f * lin[0] + 0.7118741f * lin[1] + 0.0000857f * lin[2]
+                             : 0.2126f * lin[0] + 0.7152f * lin[1] + 0.0722f * lin[2];
+        const float Z = romm ? 0.82521f * lin[2] : 0.0193f * lin[0] + 0.1192f * lin[1] + 0.9505f * lin[2];
         const CIECAM02Correlates forward = CIECAM02Forward(model, Triple<double>{X, Y, Z});
         const auto J = static_cast<float>(forward.J);
         auto h = static_cast<float>(forward.h);
@@ -215,11 +225,20 @@ public:
         const auto Z2 = static_cast<float>(xyz[2]);
         float out[3] = {3.2406f * X2 - 1.5372f * Y2 - 0.4986f * Z2, -0.9689f * X2 + 1.8758f * Y2 + 0.0415f * Z2,
                         0.0557f * X2 - 0.204f * Y2 + 1.057f * Z2};
+        if (romm) {
+            out[0] = 1.3459433f * X2 - 0.2556075f * Y2 - 0.0511118f * Z2;
+            out[1] = -0.5445989f * X2 + 1.5081673f * Y2 + 0.0205351f * Z2;
+            out[2] = 1.2118129f * Z2;
+        }
         Rgb samples;
         for (int channel = 0; channel < 3; ++channel) {
             float v = std::min(out[channel], 1.0f);
             if (v < 0) v = 0;
-            v = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
+            if (romm) {
+                v = v <= 0.001953f ? v * 16 : std::pow(v, 0.5555556f);
+            } else {
+                v = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
+            }
             samples[channel] = std::clamp(static_cast<int>(v * 65535 + 0.5f), 0, 65535);
         }
         return s2 > 0 ? samples : Rgb{samples[1], samples[1], samples[1]};
@@ -227,6 +246,7 @@ public:
 
 private:
     Params p;
+    bool romm;
     HueBandValuesTable bands;
     HueBandTable balance;
     std::array<ContrastCurve, 201> curves;
@@ -243,6 +263,7 @@ TEST(ColorProcessor, TheLatticeFollowsTheAppearanceSteps) {
         const char* name;
         Params params;
         bool bySaturation;
+        bool romm = false;
     } cases[] = {
         {"neutral colour", With(kColor), false},
         {"colour bands",
@@ -269,6 +290,13 @@ TEST(ColorProcessor, TheLatticeFollowsTheAppearanceSteps) {
                   p.BalanceSliders = halfRamp, p.Saturation = 0.7f;
               }),
          true},
+        {"wide space",
+         With(kColor,
+              [&](Params& p) {
+                  p.Saturation = 0.5f, p.Vibrance = 0.4f, p.HueSliders = ramp;
+                  p.BrightnessSliders = halfRamp, p.ContrastSliders = ramp;
+              }),
+         true, true},
         {"black and white, plain",
          With(kBlackAndWhite,
               [&](Params& p) {
@@ -283,8 +311,9 @@ TEST(ColorProcessor, TheLatticeFollowsTheAppearanceSteps) {
         const std::uint32_t shape[] = {3, kNodes, kNodes, kNodes};
         const auto table = CreateCLUT(std::span(shape).last(3), 3, 0);
         const auto bySaturation = CreateCLUT(shape, 3, 0);
-        AppearanceAdjuster(test.params).FillColorTableRows(*table, test.bySaturation ? bySaturation.get() : nullptr);
-        const LatticeReference reference(test.params);
+        AppearanceAdjuster(test.params, test.romm ? AppearanceSpace::ROMM : AppearanceSpace::SRGB)
+            .FillColorTableRows(*table, test.bySaturation ? bySaturation.get() : nullptr);
+        const LatticeReference reference(test.params, test.romm);
         int mismatches = 0;
         int largest = 0;
         const auto compare = [&](const WORD* actual, int i, int j, int k, int slice) {
