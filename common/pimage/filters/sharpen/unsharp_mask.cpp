@@ -69,6 +69,14 @@ bool CopyArea(ConstRows<Layout> src, Rows<Layout> result, const SharpenArea& are
     });
 }
 
+// A result of the render region's size is blended only if the region lies wholly inside the source.
+bool SourceHoldsRenderRegion(const CDIB& src, const CDIB& result, const CUnsharpMaskParams& params) {
+    if (result.GetSize() == src.GetSize()) return true;
+    const RECT region = IsRectEmpty(params.m_region) ? src.GetRect() : params.m_region;
+    return RectContains(src.GetRect(),
+                        OffsetRect(RenderRegion(params), -std::int64_t{region.left}, -std::int64_t{region.top}));
+}
+
 // Brings the edge mask from the mask source's geometry to the source's.
 CDIBPtr FitEdgeMask(CDIBPtr mask, const CDIB& src, const CUnsharpMaskParams& params) {
     if (params.m_maskSize.cx != 0 && params.m_maskSize.cy != 0 && params.m_maskSize != params.m_imageSize) {
@@ -184,10 +192,12 @@ bool CUnsharpMask::SplitPlanes(Progress progress) {
     return true;
 }
 
-// A mask that cannot be had, or does not fit, leaves the sharpened result unblended.
+// A mask that cannot be had or does not fit, or a render region that reaches past the source, leaves the sharpened
+// result unblended.
 bool CUnsharpMask::LimitToEdges(const CDIB& result, const SharpenArea& area, const CUnsharpMaskParams& params) {
     if (!BuildEdgeMask(params.m_maskSource && !params.m_showMask ? params.m_maskSource : m_src, params)) return false;
-    const CDIBPtr mask = m_edgeMask ? FitEdgeMask(m_edgeMask, *m_src, params) : CDIBPtr();
+    if (!m_edgeMask || !SourceHoldsRenderRegion(*m_src, result, params)) return true;
+    const CDIBPtr mask = FitEdgeMask(m_edgeMask, *m_src, params);
     return !mask || BlendWithMask(*m_src, result, *mask, area, {params.m_maskAmount, params.m_showMask},
                                   ProgressOf(Stage::Blend, params));
 }

@@ -110,13 +110,17 @@ TEST(UnsharpMask, ARenderRegionIsThatWindowOfTheWhole) {
             CUnsharpMaskParams params;
             params.m_maskAmount = maskAmount;
             const CDIBPtr whole = Sharpened(src, params);
+            const CDIBPtr plain = Sharpened(src, {});
             params.m_developParams = &recipe;
             recipe.DetailBrushes.OutputRect = {5, 7, 30, 20};
             EXPECT_TRUE(SameImage(Sharpened(src, params), Window(whole, {5, 7, 30, 20})));
 
+            // One that reaches past the source is sharpened where it lies over it, but not limited to edges.
             params.m_region = {100, 200, 100 + kWidth, 200 + kHeight};
             recipe.DetailBrushes.OutputRect = {95, 190, 170, 220};
-            EXPECT_TRUE(SameImage(Window(Sharpened(src, params), {5, 10, 65, 30}), Window(whole, {0, 0, kWidth, 20})));
+            EXPECT_TRUE(SameImage(Window(Sharpened(src, params), {5, 10, 65, 30}), Window(plain, {0, 0, kWidth, 20})));
+            recipe.DetailBrushes.OutputRect = {105, 210, 150, 260};
+            EXPECT_TRUE(SameImage(Window(Sharpened(src, params), {0, 0, 45, 50}), Window(plain, {5, 0, 50, 50})));
             recipe.DetailBrushes.OutputRect = {0, 0, 20, 20};
             EXPECT_FALSE(Sharpened(src, params));
         }
