@@ -2,6 +2,7 @@
 
 #include "common/pimage/develop/core/effects_stage.h"
 #include "common/pimage/develop/core/setting_tests.h"
+#include "common/pimage/develop/core/tone_tables.h"
 #include "common/pimage/develop/retouch/clone_heal.h"
 #include "common/pimage/filters/framework/alpha.h"
 
@@ -44,9 +45,22 @@ auto GeometryCacheInputs(const CDevelopRenderContext& context) {
     return std::tie(context.hold, context.forceSharpening, context.forceNoise);
 }
 
-// How the geometry stage turns the picture of a RAW file, which every kept preview shows.
-auto FileOrientation(const CDevelopRenderContext& context) {
-    return std::make_tuple(context.isRaw, context.rawSettings.rotation, context.rawSettings.mirror != 0);
+// What the RAW stages read of the file and its camera: how the picture is turned, and how its samples become colours.
+// Every kept preview shows it.
+auto FileInputs(const CDevelopRenderContext& context) {
+    const RAWRenderSettings& raw = context.rawSettings;
+    const CRAWRenderParams& camera = raw.renderParams;
+    const auto calibration = [&](int index) {
+        const platform::CameraCalibration& each = camera.cameraProfile.Calibrations()[index];
+        return std::make_tuple(each.illuminant, each.color, each.forward, each.reduction);
+    };
+    return std::make_tuple(context.isRaw, raw.rotation, raw.mirror != 0,
+                           std::tie(raw.sampleScale, raw.blackLevel, raw.colorChannels, raw.maxSampleValue,
+                                    raw.cfaPattern, raw.rowFactor, raw.columnFactor, raw.halfSizeLevel),
+                           raw.channelMultipliers, calibration(0), calibration(1), camera.lensWarp, camera.whiteLevel,
+                           camera.baselineExposure, camera.OutputProfileName(), context.asShotMultipliers,
+                           context.demosaic, context.demosaicOption, context.cameraCurves.Valid,
+                           CurveSet(context.cameraCurves));
 }
 
 // What differs between two recipes, by the stage that it reaches first.
@@ -94,9 +108,10 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     const bool moved = context.region != m_context.region;
     const bool otherImages =
         context.sourceImage != m_context.sourceImage || context.workingImage != m_context.workingImage;
-    const bool reoriented = FileOrientation(context) != FileOrientation(m_context);
-    const bool otherPixels = otherImages || reoriented || context.renderScale != m_context.renderScale ||
-                             context.eightBitOutput != m_context.eightBitOutput;
+    const bool otherFile =
+        otherImages || FileInputs(context) != FileInputs(m_context) || context.sourceScale != m_context.sourceScale;
+    const bool otherPixels =
+        otherFile || context.renderScale != m_context.renderScale || context.eightBitOutput != m_context.eightBitOutput;
     const bool stale = otherPixels || ToneInputs(context) != ToneInputs(m_context);
     // What was kept at a high quality also serves a lower one.
     const bool finer = context.quality > m_cacheQuality;
@@ -107,8 +122,8 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     if (mode != RetouchCache || moved || stale) m_retouchCache.Release();
     if (mode == Full || mode == GeometryCache || moved || stale) m_edgeMap.Release();
     if ((mode == GeometryCache) != (m_context.renderMode == GeometryCache) || otherPixels) DropLevels();
-    // Its strokes were placed for the old images and orientation.
-    if (otherImages || reoriented) m_cloneHealCache = std::make_shared<CCloneHealCacheMgr>();
+    // Its strokes were placed, at the source's scale, on the old file and encoded with its camera's gains.
+    if (otherFile) m_cloneHealCache = std::make_shared<CCloneHealCacheMgr>();
     // Leaving 8-bit output on a deep source starts afresh, the caches being gone already: the next recipe is compared
     // with the defaults, and the next source with none.
     if (m_context.eightBitOutput && !context.eightBitOutput && context.sourceImage &&

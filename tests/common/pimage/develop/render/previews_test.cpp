@@ -1,4 +1,5 @@
 #include "common/pimage/develop/retouch/clone_heal.h"
+#include "platform/dng/color_space.h"
 #include "platform/rect.h"
 #include "tests/support/test_recipes.h"
 #include "tests/support/test_strokes.h"
@@ -78,6 +79,46 @@ TEST(Previews, AReusedProcessorFollowsTheRawOrientation) {
                         EXPECT_TRUE(SameImage(fresh, upright));
                     }
                 }
+            }
+        }
+    }
+}
+
+TEST(Previews, AReusedProcessorFollowsTheCameraAndTheScaleOfItsStrokes) {
+    using Change = void (*)(CDevelopRenderContext&);
+    const std::pair<const char*, Change> kChanges[] = {
+        {"white", [](auto& c) { c.rawSettings.maxSampleValue = 30000; }},
+        {"gains",
+         [](auto& c) {
+             c.rawSettings.channelMultipliers = {2, 1, 1, 1};
+         }},
+        {"baseline", [](auto& c) { c.rawSettings.renderParams.baselineExposure = 0.7; }},
+        {"matrix",
+         [](auto& c) {
+             c.rawSettings.renderParams.cameraProfile.SetColorMatrix1(dng_space_ProPhoto::Get().MatrixFromPCS());
+         }},
+        {"as shot",
+         [](auto& c) {
+             c.asShotMultipliers = {2, 1, 1.5, 1};
+         }},
+        {"curves", [](auto& c) { c.cameraCurves.Valid = true, c.cameraCurves.Curves[0].NodesY[1] = 0.6; }},
+        {"scale", [](auto& c) { c.sourceScale = 0.5; }},
+    };
+    CDevelopParams params;
+    for (const char* name : {"Exposure", "Lighting", "Heal", "Crop"}) ControlNamed(name).apply(params, kSize);
+    for (const auto& [name, change] : kChanges) {
+        for (const RenderMode mode : kPreviews) {
+            for (const bool hold : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << name << " in mode " << static_cast<int>(mode) << (hold ? " held" : ""));
+                CDevelopRenderContext context = Preview(mode, true);
+                context.hold = hold;
+                CDevelopProcessor reused;
+                reused.SetRenderContext(context);
+                ASSERT_TRUE(reused.Run(context.workingImage, params));
+                change(context);
+                reused.SetRenderContext(context);
+                EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), Render(context, params)));
             }
         }
     }
