@@ -12,19 +12,16 @@ namespace {
 constexpr std::string_view kExifName = "Exif";
 constexpr std::size_t kUsualBlockStart = 10;
 
-bool HasTiffHeaderAt(const platform::ByteReader& bytes, std::uint64_t offset) {
-    constexpr WORD kLittleEndianMark = 0x4949;
-    constexpr WORD kBigEndianMark = 0x4D4D;
-    const WORD mark = bytes.At<WORD>(offset).value_or(0);
-    return mark == kLittleEndianMark || mark == kBigEndianMark;
+bool HasTiffHeaderAt(std::span<const BYTE> data, std::uint64_t offset) {
+    return offset < data.size() && HasTiffHeader(data.subspan(offset));
 }
 
 // Some writers store a wrong offset before the usual preamble, and some no preamble at all.
 std::optional<std::size_t> FindTiffBlock(std::span<const BYTE> data) {
     const platform::ByteReader bytes(data, std::endian::big);
     const std::uint64_t stated = sizeof(DWORD) + std::uint64_t{bytes.At<DWORD>(0).value_or(0)};
-    if (HasTiffHeaderAt(bytes, stated)) return stated;
-    if (HasTiffHeaderAt(bytes, kUsualBlockStart)) return kUsualBlockStart;
+    if (HasTiffHeaderAt(data, stated)) return stated;
+    if (HasTiffHeaderAt(data, kUsualBlockStart)) return kUsualBlockStart;
     return std::nullopt;
 }
 

@@ -119,6 +119,11 @@ struct CExifReader::Entry {
     DWORD field;  // The value itself, or its offset.
 };
 
+bool HasTiffHeader(std::span<const BYTE> block) {
+    const std::optional<std::endian> order = ReadByteOrder(block);
+    return order && HasKnownMagic(ByteReader(block, *order));
+}
+
 bool CExifReader::Parse(std::span<const BYTE> data, bool readIFD1) try {
     const std::optional<std::endian> order = ReadByteOrder(data);
     if (!order) return false;

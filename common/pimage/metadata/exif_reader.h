@@ -61,6 +61,9 @@ private:
     DWORD m_interopOffset = 0;
 };
 
+// A byte-order mark, a magic number that Parse takes and the first directory's offset: where a block may begin.
+bool HasTiffHeader(std::span<const BYTE> block);
+
 // The text of the first element `name` of an XMP packet, after `parent` if one is given; empty if there is none.
 // A plain search that knows nothing of attributes.
 std::string_view GetXMPElement(std::string_view packet, std::string_view name, std::string_view parent = {});
