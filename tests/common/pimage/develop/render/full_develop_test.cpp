@@ -101,23 +101,31 @@ TEST(FullDevelop, ADotItsMaskAndAnEyeLandTogether) {
                           [&](int x, int y) { return std::hypot(x - 36, y - 31) < 4 ? inside : outside; });
     };
     const UnitColor red{0.6, 0.1, 0.1, 1};
-    const CDIBPtr plain = dot(BGR24, red, red);
-    CDevelopParams geometry;
-    for (const Control& control : AllControls()) {
-        if (!control.isGeometry) continue;
-        SCOPED_TRACE(control.name);
-        control.apply(geometry, kSize);
-        const CDIBPtr background = Develop(plain, geometry);
-        const auto [x, y] = CentreOfChange(Develop(dot(BGR24, {1, 1, 1, 1}, red), geometry), background);
+    // A RAW file of its own orientation as well.
+    CDevelopRenderContext turned = RawContext();
+    turned.demosaic = false;
+    turned.rawSettings.rotation = 90;
+    turned.rawSettings.mirror = 1;
+    for (const CDevelopRenderContext& context : {CDevelopRenderContext(), turned}) {
+        const PixelFormat format = context.isRaw ? RGBA64 : BGR24;
+        const CDIBPtr plain = dot(format, red, red);
+        CDevelopParams geometry;
+        for (const Control& control : AllControls()) {
+            if (!control.isGeometry) continue;
+            SCOPED_TRACE(testing::Message() << control.name << (context.isRaw ? " on RAW" : ""));
+            control.apply(geometry, kSize);
+            const CDIBPtr background = Develop(plain, geometry, context);
+            const auto [x, y] = CentreOfChange(Develop(dot(format, {1, 1, 1, 1}, red), geometry, context), background);
 
-        CDevelopParams masked = geometry;
-        LeftHalfAdjustment(masked.TuningBrushes, kSize).Exposure = 2;
-        masked.TuningBrushes.Adjustments[0].Mask = dot(Gray8, {1}, {0});
-        CDevelopParams eye = geometry;
-        ControlNamed("RedEye").apply(eye, kSize);
-        for (const CDevelopParams& params : {masked, eye}) {
-            const auto [otherX, otherY] = CentreOfChange(Develop(plain, params), background);
-            EXPECT_LT(std::hypot(otherX - x, otherY - y), 2.5);
+            CDevelopParams masked = geometry;
+            LeftHalfAdjustment(masked.TuningBrushes, kSize).Exposure = 2;
+            masked.TuningBrushes.Adjustments[0].Mask = dot(Gray8, {1}, {0});
+            CDevelopParams eye = geometry;
+            ControlNamed("RedEye").apply(eye, kSize);
+            for (const CDevelopParams& params : {masked, eye}) {
+                const auto [otherX, otherY] = CentreOfChange(Develop(plain, params, context), background);
+                EXPECT_LT(std::hypot(otherX - x, otherY - y), 2.5);
+            }
         }
     }
 }
