@@ -97,6 +97,16 @@ Footprint FootprintAt(double center, double radius, int srcSize) {
     return footprint;
 }
 
+// Whether the weights, once normalised, centre on a point outside the pixels that they cover, so that a ramp comes out
+// beyond every one of those pixels.
+bool Extrapolates(const Footprint& footprint) {
+    double moment = 0;
+    for (std::size_t offset = 0; offset < footprint.weights.size(); ++offset)
+        moment += static_cast<double>(offset) * footprint.weights[offset];
+    const double center = moment / footprint.weightSum;
+    return center < 0 || center > static_cast<double>(footprint.weights.size() - 1);
+}
+
 template <class Layout>
 std::vector<Footprint> FootprintsOf(int srcSize, int dstSize) {
     const double radius = std::min({2.0 * srcSize / dstSize, srcSize / 2.0 - 1, kWidestFootprint});
@@ -105,9 +115,10 @@ std::vector<Footprint> FootprintsOf(int srcSize, int dstSize) {
     for (int index = 0; index < dstSize; ++index) {
         const double center = static_cast<double>(index) * srcSize / dstSize;
         Footprint footprint = FootprintAt<Layout>(center, radius, srcSize);
-        // On an axis that grows twofold or more, the narrowed kernel can miss every pixel, and its weights add up to
-        // 0. Such a pixel takes the kernel's own width, about a centre no further out than the last pixel.
-        if (footprint.weightSum == 0) {
+        // On an axis that grows, the narrowed kernel can miss every pixel, so that its weights add up to 0, or catch
+        // two whose weights nearly cancel, so that normalising them reaches far beyond both. Such a pixel takes the
+        // kernel's own width, about a centre no further out than the last pixel.
+        if (footprint.weightSum == 0 || Extrapolates(footprint)) {
             footprint = FootprintAt<Layout>(std::min(center, srcSize - 1.0),
                                             std::max<double>(radius, kCatmullRomSupport), srcSize);
         }

@@ -99,9 +99,17 @@ Taps Reduction(int index, int srcSize, int dstSize, bool deep) {
     const double radius = std::min({2.0 * srcSize / dstSize, srcSize / 2.0 - 1, 16.0});
     const double center = static_cast<double>(index) * srcSize / dstSize;
     const Taps taps = under(center, radius);
-    // On an axis that grows twofold or more the narrowed kernel can miss every pixel; then the kernel's own width,
-    // about a centre no further out than the last pixel, takes over.
-    return taps.sum != 0 ? taps : under(std::min(center, srcSize - 1.0), std::max(radius, 2.0));
+    // Where the narrowed kernel on a growing axis misses every pixel, or its normalised weights would take a ramp
+    // beyond the pixels they cover, the kernel's own width, about a centre no further out than the last pixel, takes
+    // over.
+    if (taps.sum != 0) {
+        double onRamp = 0;
+        for (std::size_t tap = 0; tap < taps.pixels.size(); ++tap)
+            onRamp += static_cast<double>(taps.weights[tap]) * taps.pixels[tap];
+        onRamp /= taps.sum;
+        if (onRamp >= taps.pixels.front() && onRamp <= taps.pixels.back()) return taps;
+    }
+    return under(std::min(center, srcSize - 1.0), std::max(radius, 2.0));
 }
 
 // Row sums first, then the sum of the rows, in `Number`; `total` gets the sum of the weights.
@@ -191,16 +199,34 @@ TEST(HighQualityResample, KeepsARampInPlaceOnEveryPath) {
         double shift;  // Strong reductions align the first pixels, the others the ends.
         int deepTolerance = 16;
     };
-    // A side that grows on the reduction path takes nearly the nearest pixel where its narrowed kernel still reaches
-    // one: within a third of a source pixel.
+    // A side that grows on the reduction path takes one of the pixels under its narrowed kernel where the kernel
+    // reaches one, and interpolates where it does not: within the kernel's radius of 2 source pixels per target pixel,
+    // a third of a source pixel at 900. At 16 bits a row may step back by up to that third where the two meet.
     constexpr int kNarrowedKernel = 65535 / 100 / 3;
+    constexpr auto narrowedTo = [](int width) { return 65535 / 100 * 200 / width; };
+    // The greatest fall from one sample of the first channel to the next along a row.
+    const auto stepBack = [](const CDIBPtr& image) {
+        int fall = 0;
+        for (int y = 0; y < image->GetHeight(); ++y) {
+            for (int x = 1; x < image->GetWidth(); ++x)
+                fall = std::max(fall, PixelAt(image, x - 1, y)[0] - PixelAt(image, x, y)[0]);
+        }
+        return fall;
+    };
     for (const PixelFormat format : kFormats) {
-        for (const Case test :
-             {Case{{200, 150}, 0.5}, {{80, 80}, 0.5}, {{60, 60}, 0}, {{25, 90}, 0}, {{900, 30}, 0, kNarrowedKernel}}) {
+        for (const Case test : {Case{{200, 150}, 0.5},
+                                {{80, 80}, 0.5},
+                                {{60, 60}, 0},
+                                {{25, 90}, 0},
+                                {{900, 30}, 0, kNarrowedKernel},
+                                {{230, 30}, 0, narrowedTo(230)},
+                                {{215, 30}, 0, narrowedTo(215)}}) {
             const CDIBPtr dst = Resampled(Ramp({100, 100}, format, test.shift), test.size, 1);
             const RECT inner{test.size.cx / 8, test.size.cy / 8, test.size.cx * 7 / 8, test.size.cy * 7 / 8};
-            EXPECT_LE(MaxDifference(Window(dst, inner), Window(Ramp(test.size, format, test.shift), inner)),
-                      MaxSample(dst) == 255 ? 2 : test.deepTolerance)
+            const int tolerance = MaxSample(dst) == 255 ? 2 : test.deepTolerance;
+            EXPECT_LE(MaxDifference(Window(dst, inner), Window(Ramp(test.size, format, test.shift), inner)), tolerance)
+                << test.size.cx;
+            EXPECT_LE(stepBack(Window(dst, inner)), MaxSample(dst) == 255 ? 0 : std::min(tolerance, kNarrowedKernel))
                 << test.size.cx;
         }
     }
