@@ -71,7 +71,7 @@ float CombineChanges(float a, float b) {
 }  // namespace
 
 struct AppearanceAdjuster::Space {
-    Triple<double> white;  // On the model's scale.
+    Triple<float> white;  // The model's white is this times 100, multiplied in single precision.
     TripleMatrix<float> toXYZ;
     TripleMatrix<float> fromXYZ;
     float (*decode)(float);
@@ -79,17 +79,17 @@ struct AppearanceAdjuster::Space {
 
     static const Space& Of(AppearanceSpace space) {
         static constexpr Space kSRGB{
-            {95.047, 100, 108.883},
+            {0.95047f, 1, 1.08883f},
             {{{0.4124f, 0.3576f, 0.1805f}, {0.2126f, 0.7152f, 0.0722f}, {0.0193f, 0.1192f, 0.9505f}}},
             {{{3.2406f, -1.5372f, -0.4986f}, {-0.9689f, 1.8758f, 0.0415f}, {0.0557f, -0.204f, 1.057f}}},
-            // Rounded as the lattice has always had them, a last place off those of DecodeSRGB<float>.
+            // The colour processor's own rounding of the decoding, a last place off that of DecodeSRGB<float>.
             [](float encoded) {
                 return encoded <= 0.04045f ? encoded * 0.07739938f
                                            : std::pow(encoded * 0.94786733f + 0.052132703f, 2.4f);
             },
             [](float linear) { return EncodeSRGB(linear); }};
         static constexpr Space kROMM{
-            {96.422, 100, 82.521},
+            {0.96422f, 1, 0.82521f},
             {{{0.7976749f, 0.1351917f, 0.0313534f}, {0.2880402f, 0.7118741f, 0.0000857f}, {0, 0, 0.82521f}}},
             {{{1.3459433f, -0.2556075f, -0.0511118f}, {-0.5445989f, 1.5081673f, 0.0205351f}, {0, 0, 1.2118129f}}},
             [](float encoded) { return encoded <= 0.031248f ? encoded * 0.0625f : std::pow(encoded, 1.8f); },
@@ -102,7 +102,7 @@ AppearanceAdjuster::AppearanceAdjuster(const CAdvancedColorProcessorParams& para
     : m_params(params),
       m_space(&Space::Of(space)),
       m_model(CIECAM02Init(
-          {.Xw = m_space->white[0], .Yw = m_space->white[1], .Zw = m_space->white[2], .Yb = 20, .La = 4, .D = 1})),
+          {.Xw = m_space->white[0] * 100, .Yw = 100, .Zw = m_space->white[2] * 100, .Yb = 20, .La = 4, .D = 1})),
       m_bands(BuildBandTables(params.SaturationSliders, params.HueSliders, params.BrightnessSliders,
                               params.ContrastSliders)),
       m_balance(BuildHueBandTable(params.BalanceSliders)) {}

@@ -123,8 +123,9 @@ public:
           bands(BuildBandTables(params.SaturationSliders, params.HueSliders, params.BrightnessSliders,
                                 params.ContrastSliders)),
           balance(BuildHueBandTable(params.BalanceSliders)),
-          model(romm ? CIECAM02Init({.Xw = 96.422, .Yw = 100, .Zw = 82.521, .Yb = 20, .La = 4, .D = 1})
-                     : CIECAM02Init({.Xw = 95.047, .Yw = 100, .Zw = 108.883, .Yb = 20, .La = 4, .D = 1})) {
+          model(
+              romm ? CIECAM02Init({.Xw = 0.96422f * 100, .Yw = 100, .Zw = 0.82521f * 100, .Yb = 20, .La = 4, .D = 1})
+                   : CIECAM02Init({.Xw = 0.95047f * 100, .Yw = 100, .Zw = 1.08883f * 100, .Yb = 20, .La = 4, .D = 1})) {
         for (int row = 0; row < 201; ++row) curves[row] = BuildContrastCurve(row - 100);
         mixFlag = p.MixRed > -1 || p.MixGreen > -1 || p.MixBlue > -1 || p.LightnessOffset != 0;
         lightnessOffset = mixFlag ? static_cast<float>(p.LightnessOffset) * 0.030679725f : 0.0f;
