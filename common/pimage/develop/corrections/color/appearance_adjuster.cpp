@@ -16,6 +16,7 @@ namespace {
 constexpr float kStepsPerLightness = 32.722637f;
 constexpr float kLightnessPerStep = 0.030559883f;
 constexpr float kLightnessPerOffset = 0.030679725f;
+constexpr int kCurveSteps = std::tuple_size_v<ContrastCurve>;
 
 constexpr float kHueTurnDegrees = 32;
 constexpr float kDegreesPerHueAmount = 45;
@@ -121,6 +122,10 @@ bool AppearanceAdjuster::Affects(int hueIndex) const {
 }
 
 Triple<float> AppearanceAdjuster::Adjust(const Analysis& colour, const Amounts& extra) const {
+    return Adjust(colour, extra, kCurveSteps);
+}
+
+Triple<float> AppearanceAdjuster::Adjust(const Analysis& colour, const Amounts& extra, int topStep) const {
     const CIECAM02Correlates correlates = CIECAM02Forward(m_model, colour.sample);
     const HueBandValues& global = m_bands[colour.hueIndex];
     const HueProtection protection(colour.hueFraction);
@@ -147,17 +152,19 @@ Triple<float> AppearanceAdjuster::Adjust(const Analysis& colour, const Amounts& 
     const float byVibrance =
         protection.VibranceFactor(extra.vibrance + m_params.Vibrance, damping) * saturation - saturation;
     const float bySaturation = protection.SaturationFactor(saturationAmount) * saturation - saturation;
-    const float lightness = AdjustLightness(static_cast<float>(correlates.J), lightnessAmount, colour.hueIndex, extra);
+    const float lightness =
+        AdjustLightness(static_cast<float>(correlates.J), lightnessAmount, colour.hueIndex, extra, topStep);
     return ToRGB(lightness, saturation + CombineChanges(bySaturation, byVibrance), hue);
 }
 
-float AppearanceAdjuster::AdjustLightness(float lightness, float amount, int hueIndex, const Amounts& extra) const {
+float AppearanceAdjuster::AdjustLightness(float lightness, float amount, int hueIndex, const Amounts& extra,
+                                          int topStep) const {
     const ContrastCurve& curve = ContrastCurveFor(m_balance[hueIndex]);
-    const int lastStep = static_cast<int>(curve.size()) - 1;
     const int step =
-        std::clamp(platform::Saturate(LightnessContrast(lightness, amount) * kStepsPerLightness), 0, lastStep);
+        std::clamp(platform::Saturate(LightnessContrast(lightness, amount) * kStepsPerLightness), 0, topStep);
     const float strength = extra.bands.contrast + m_bands[hueIndex].contrast;
-    const float curved = static_cast<float>(curve[step] - step) * strength + static_cast<float>(step);
+    const float curved =
+        static_cast<float>(curve[std::min(step, kCurveSteps - 1)] - step) * strength + static_cast<float>(step);
     return curved * kLightnessPerStep * extra.lightnessRatio + extra.lightnessOffset;
 }
 
@@ -198,7 +205,7 @@ void AppearanceAdjuster::FillColorTableRows(CLUTInterpParams& table, CLUTInterpP
                 Analyse(Map(node, [](int index) { return static_cast<float>(index) / (kNodes - 1); }));
             Amounts amounts = MixerAmounts(node);
             const auto store = [&](WORD* target) {
-                std::ranges::transform(Adjust(colour, amounts), target,
+                std::ranges::transform(Adjust(colour, amounts, kCurveSteps - 1), target,
                                        [](float value) { return platform::SaturateRound<WORD>(value * 65535); });
             };
             store(table.Node<WORD>({red, green, blue}));

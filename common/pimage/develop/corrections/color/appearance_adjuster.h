@@ -38,6 +38,7 @@ public:
     Analysis Analyse(const Triple<float>& rgb) const;
     // Whether the global settings do anything to this hue.
     bool Affects(int hueIndex) const;
+    // A pixel's lightness may reach one step past the last of a contrast curve, where it reads the last entry.
     Triple<float> Adjust(const Analysis& colour, const Amounts& extra) const;
 
     // Bakes the global settings, the channel mixer among them, into a 16-bit grid over red, green and blue. If given,
@@ -47,7 +48,9 @@ public:
 private:
     struct Space;
 
-    float AdjustLightness(float lightness, float amount, int hueIndex, const Amounts& extra) const;
+    // `topStep` is the highest contrast-curve step that the lightness may reach: a lattice node's stops at the last.
+    Triple<float> Adjust(const Analysis& colour, const Amounts& extra, int topStep) const;
+    float AdjustLightness(float lightness, float amount, int hueIndex, const Amounts& extra, int topStep) const;
     Triple<float> ToRGB(float lightness, float saturation, float hue) const;
     Amounts MixerAmounts(const Triple<int>& node) const;
     bool IsBlackAndWhite() const { return m_params.Mode == AdvancedColorMode::BlackAndWhite; }

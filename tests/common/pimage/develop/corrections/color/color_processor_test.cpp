@@ -3,6 +3,9 @@
 #include "common/pimage/develop/corrections/color/advanced_color_processor.h"
 
 #include <cmath>
+#include <optional>
+#include <tuple>
+#include <vector>
 
 #include "common/pimage/develop/corrections/color/contrast_curve.h"
 #include "common/pimage/develop/settings/develop_params.h"
@@ -113,8 +116,8 @@ TEST(ColorProcessor, TheTableAgreesWithTheExactModelAtItsNodes) {
     }
 }
 
-// One node of the colour lattice, computed step by step in the plain way, from the tables that the processor builds
-// from its settings and from the appearance model.
+// One node of the colour lattice, or one pixel of the exact path, computed step by step in the plain way, from the
+// tables that the processor builds from its settings and from the appearance model.
 class LatticeReference {
 public:
     explicit LatticeReference(const Params& params, bool wideSpace = false)
@@ -133,7 +136,23 @@ public:
 
     Rgb Node(int i, int j, int k, float o) const {
         const float divisor = 27.0f;
-        float lin[3] = {i / divisor, j / divisor, k / divisor};
+        return Adjusted({i / divisor, j / divisor, k / divisor}, o, 0, Rgb{i, j, k},
+                        [](float v) { return std::clamp(static_cast<int>(v * 65535 + 0.5f), 0, 65535); });
+    }
+
+    // The exact path, with local saturation and vibrance in percent; no mixer and no lightness offset.
+    Rgb Pixel(Rgb rgb, int maxValue, int localSaturation, int localVibrance) const {
+        const float unit = 1 / static_cast<float>(maxValue);
+        return Adjusted({rgb[0] * unit, rgb[1] * unit, rgb[2] * unit}, localSaturation * 0.01f, localVibrance * 0.01f,
+                        {}, [&](float v) {
+                            return std::clamp(static_cast<int>(v * (static_cast<float>(maxValue) + 0.5f)), 0, maxValue);
+                        });
+    }
+
+private:
+    // `node` holds the lattice indexes, or nothing for a pixel.
+    template <class Quantise>
+    Rgb Adjusted(Triple<float> lin, float o, float extraVibrance, std::optional<Rgb> node, Quantise quantise) const {
         for (float& v : lin) {
             if (romm) {
                 v = v <= 0.031248f ? v * 0.0625f : std::pow(v, 1.8f);
@@ -175,7 +194,8 @@ public:
             hueOut = h + 45 * d;
         } else if (p.Mode == kBlackAndWhite) {
             a = o;
-            if (mixFlag) {
+            if (mixFlag && node) {
+                const auto [i, j, k] = std::tuple_cat(*node);
                 const int mixed = std::clamp(
                     static_cast<int>(static_cast<float>(p.MixRed * i + p.MixGreen * j + p.MixBlue * k) * 0.09107143f +
                                      0.5f),
@@ -197,13 +217,14 @@ public:
         if (q < 0) Jn = std::pow(J * 0.1f, 1 - 0.4f * q * J) * 10 * std::pow(2.0f, 0.5f * q * J);
 
         const int row = std::clamp(100 - static_cast<int>(balance[n] * -100), 0, 200);
-        const int x = std::clamp(static_cast<int>(Jn * 32.722637f), 0, 255);
-        const auto c = static_cast<float>(curves[row][x]);
+        // A node's lightness stops at the last curve step; a pixel's may go one past it, which reads the last entry.
+        const int x = std::clamp(static_cast<int>(Jn * 32.722637f), 0, node ? 255 : 256);
+        const auto c = static_cast<float>(curves[row][std::min(x, 255)]);
         const float J2 = (static_cast<float>(x) + (c - static_cast<float>(x)) * bands[n].contrast) * 0.030559883f * u +
-                         lightnessOffset;
+                         (node ? lightnessOffset : 0.0f);
 
         float sv = 0;
-        const float pv = p.Vibrance;
+        const float pv = extraVibrance + p.Vibrance;
         if (pv != 0) {
             const float t = std::min(0.9f * w2 + 0.4f * w1, 0.9f);
             const float kv =
@@ -240,12 +261,11 @@ public:
             } else {
                 v = v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 0.41666666f) - 0.055f;
             }
-            samples[channel] = std::clamp(static_cast<int>(v * 65535 + 0.5f), 0, 65535);
+            samples[channel] = quantise(v);
         }
         return s2 > 0 ? samples : Rgb{samples[1], samples[1], samples[1]};
     }
 
-private:
     Params p;
     bool romm;
     HueBandValuesTable bands;
@@ -256,16 +276,18 @@ private:
     float lightnessOffset;
 };
 
-TEST(ColorProcessor, TheLatticeFollowsTheAppearanceSteps) {
+struct AppearanceCase {
+    const char* name;
+    Params params;
+    bool bySaturation;
+    bool romm = false;
+};
+
+std::vector<AppearanceCase> AppearanceCases() {
     const HueBandAmounts ramp{0.5f, -0.25f, 0.75f, -1.0f, 0.2f, 0.0f, -0.6f, 1.0f};
     const HueBandAmounts halfRamp{0.25f, -0.1f, 0.4f, -0.5f, 0.1f, 0.05f, -0.3f, 0.5f};
     const HueBandAmounts reversed{-0.6f, 1.0f, 0.2f, 0.0f, 0.5f, -0.25f, 0.75f, -1.0f};
-    const struct {
-        const char* name;
-        Params params;
-        bool bySaturation;
-        bool romm = false;
-    } cases[] = {
+    return {
         {"neutral colour", With(kColor), false},
         {"colour bands",
          With(kColor,
@@ -306,6 +328,10 @@ TEST(ColorProcessor, TheLatticeFollowsTheAppearanceSteps) {
               }),
          false},
     };
+}
+
+TEST(ColorProcessor, TheLatticeFollowsTheAppearanceSteps) {
+    const std::vector<AppearanceCase> cases = AppearanceCases();
     constexpr int kNodes = AppearanceAdjuster::kLatticeNodes;
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -339,6 +365,33 @@ TEST(ColorProcessor, TheLatticeFollowsTheAppearanceSteps) {
             }
         }
         EXPECT_EQ(mismatches, 0) << "largest difference " << largest;
+    }
+}
+
+TEST(ColorProcessor, TheExactPathFollowsTheAppearanceSteps) {
+    for (const AppearanceCase& test : AppearanceCases()) {
+        if (test.romm) continue;
+        const LatticeReference reference(test.params);
+        for (const bool sixteenBit : {false, true}) {
+            SCOPED_TRACE(testing::Message() << test.name << (sixteenBit ? ", 16 bits" : ", 8 bits"));
+            const int maxValue = sixteenBit ? 65535 : 255;
+            CAdvancedColorProcessor processor;
+            ASSERT_TRUE(processor.SetParams(test.params, sixteenBit));
+            int mismatches = 0;
+            for (const LocalColorAmounts local : {LocalColorAmounts{30, -20}, LocalColorAmounts{-50, 40}}) {
+                for (int node = 0; node < 9 * 9 * 9; ++node) {
+                    const Rgb rgb{node % 9 * maxValue / 8, node / 9 % 9 * maxValue / 8, node / 81 * maxValue / 8};
+                    const Rgb expected = reference.Pixel(rgb, maxValue, local.saturation, local.vibrance);
+                    const Rgb actual = ProcessedLocally(processor, rgb, local);
+                    if (actual != expected && ++mismatches <= 3) {
+                        ADD_FAILURE() << testing::PrintToString(rgb) << " with " << local.saturation << ", "
+                                      << local.vibrance << ": " << testing::PrintToString(actual) << " instead of "
+                                      << testing::PrintToString(expected);
+                    }
+                }
+            }
+            EXPECT_EQ(mismatches, 0);
+        }
     }
 }
 
