@@ -347,6 +347,7 @@ TEST(Reducer, FollowsItsCubeAndDitherTables) {
                  {Plain, CColorReducer::kDirectColor},
                  {Ordered, 16},
                  {Ordered, 27},
+                 {Ordered, 50},
                  {Ordered, 240},
                  {Diffused, 12},
                  {Diffused, 64},
