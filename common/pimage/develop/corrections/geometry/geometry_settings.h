@@ -17,8 +17,8 @@ bool IsCropActive(const DevelopSettings& settings);
 // -90, 0, 90 or 180, clockwise.
 int QuarterTurnDegrees(const DevelopSettings& settings);
 
-// The rectangle's size at a horizontal and a vertical scale, rounded. The develop run and the strokes of the clone and
-// heal tools size their parts by it.
+// The rectangle's size at a horizontal and a vertical scale, rounded, the half being added in double precision. The
+// clone and heal tools size their strokes by it.
 SIZE ScaleRectSize(std::array<float, 2> scale, const RECT& rect);
 
 // The manual lens correction in the distortion filter's terms.
