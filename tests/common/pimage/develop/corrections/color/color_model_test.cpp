@@ -190,5 +190,38 @@ TEST(HueTables, BandsStayWithinTheirHuesAndSkinIsShielded) {
     EXPECT_EQ(tables.Strong().rest[128], 1);
 }
 
+TEST(HueTables, FollowTheirPlateausAndTheBandsOfTheNearestBoundary) {
+    constexpr float kBoundary[8] = {0, 47, 80, 143, 195, 235, 280, 327};
+    const HueBandAmounts cases[] = {{0, 0, 0, 0.5f, 0, 0, 0, 0},
+                                    {0.5f, -0.25f, 0.75f, -1.0f, 0.2f, 0.0f, -0.6f, 1.0f},
+                                    {1, -1, 1, -1, 1, -1, 1, -1}};
+    for (const HueBandAmounts& a : cases) {
+        const HueBandTable table = BuildHueBandTable(a);
+        for (int i = 0; i < 256; ++i) {
+            const float x = static_cast<float>(i) * 1.40625f;
+            float sum = 0;
+            for (int j = 0; j <= 8; ++j) {
+                const float lo = j == 0 ? -33.0f : kBoundary[j - 1] + 10;
+                const float hi = j == 8 ? 360.0f : kBoundary[j] - 10;
+                const float amount = a[j % 8];
+                if (x < lo) {
+                    sum += amount * std::pow(2.7182817f, -0.005f * (lo - x) * (lo - x));
+                } else if (x > hi) {
+                    sum += amount * std::pow(2.7182817f, -0.005f * (x - hi) * (x - hi));
+                } else {
+                    sum += amount;
+                }
+            }
+            int k = 0;
+            for (int b = 1; b < 8; ++b) {
+                if (std::abs(kBoundary[b] - x) < std::abs(kBoundary[k] - x)) k = b;
+            }
+            const float low = std::min(a[k], a[(k + 1) % 8]);
+            const float high = std::max(a[k], a[(k + 1) % 8]);
+            ASSERT_EQ(table[i], std::clamp(sum, low, high)) << "entry " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovk
