@@ -118,8 +118,10 @@ CDIBPtr CPyramidNLMDenoise::RecombineDetail(const CDIBPtr& unfiltered, const CDI
     if (!mask) return denoised;
     if (params.m_showDetailMask) return ConvertPixelFormat(mask, unfiltered->GetFormat());
 
-    const CDIBPtr detail = BuildDetailPreserveImage(unfiltered, params);
-    if (!detail) return {};
+    // A lighter denoise that failed leaves the full one as it is; a stop gives nothing, as anywhere else.
+    bool stopped = false;
+    const CDIBPtr detail = BuildDetailPreserveImage(unfiltered, params, stopped);
+    if (!detail) return stopped ? CDIBPtr() : denoised;
     const LayerBlendParams blend{.opacityPercent = std::min(platform::Saturate(200.0f * params.m_preserveDetail), 100)};
     // Neither a cached image nor the caller's own may be written to.
     if (params.m_useCache || denoised == unfiltered) return BlendLayerToCopy(denoised, {}, detail, mask, blend);
@@ -140,11 +142,23 @@ CDIBPtr CPyramidNLMDenoise::BuildPreserveDetailMask(const CDIBPtr& unfiltered, c
     return mask;
 }
 
-CDIBPtr CPyramidNLMDenoise::BuildDetailPreserveImage(const CDIBPtr& unfiltered, const Params& params) {
+CDIBPtr CPyramidNLMDenoise::BuildDetailPreserveImage(const CDIBPtr& unfiltered, const Params& params, bool& stopped) {
     if (const CDIBPtr kept = m_detailPreserveCache.Lookup(params)) return kept;
 
+    // The caller's answers pass through unchanged, and a stop is noted.
+    const Progress caller = params.RowProgress();
+    const auto answer = [&](int position, int maximum) {
+        const bool goesOn = caller.Report(position, maximum);
+        stopped = stopped || !goesOn;
+        return goesOn;
+    };
     Params lighter;
     lighter.SetProgress(params.PercentProgress().Part(kMainShare, 1.0));
+    if (caller) {
+        const Progress watched = Progress::To(answer);
+        lighter.m_progressCallback = watched.Callback();
+        lighter.m_progressContext = watched.Context();
+    }
     lighter.m_scale = params.m_scale;
     lighter.m_lumaAmount = kLighterLumaAmount;
     lighter.m_lumaStrength = std::min(params.m_lumaStrength, 1.0f);

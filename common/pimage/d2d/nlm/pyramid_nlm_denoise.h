@@ -11,8 +11,9 @@ namespace ovk {
 // blended back along edges. Colour images of any depth go through 16-bit planes, whose test of similarity is strict:
 // fine noise is averaged away, while noise above about 1 % of the range is only lessened by the median.
 //
-// A failure or cancellation gives an empty handle, in the lighter denoise too: a caller that keeps what it is given
-// would otherwise keep a picture without the blend.
+// A failure or cancellation gives an empty handle, and so does a cancellation in the lighter denoise: a caller that
+// keeps what it is given would otherwise keep a picture without the blend. A failure there leaves the full denoise
+// without the blend.
 //
 // What an object remembers is not keyed by the source. Without m_useCache it serves one run. With it, it serves any
 // number on one source, and EnableCache(false) readies it for another; a result may then be the cached image, and
@@ -30,7 +31,8 @@ private:
     CDIBPtr RemoveNoiseThroughCache(const CDIBPtr& src, const Params& params);
     CDIBPtr RecombineDetail(const CDIBPtr& unfiltered, const CDIBPtr& denoised, const Params& params);
     CDIBPtr BuildPreserveDetailMask(const CDIBPtr& unfiltered, const Params& params);
-    CDIBPtr BuildDetailPreserveImage(const CDIBPtr& unfiltered, const Params& params);
+    // Sets `stopped` if the progress callback answered 0.
+    CDIBPtr BuildDetailPreserveImage(const CDIBPtr& unfiltered, const Params& params, bool& stopped);
 
     CCachedDIBWithParamsDetailPreserve m_detailPreserveCache;
     CCachedDIBWithParamsNoiseRemoved m_noiseRemovedCache;

@@ -1,7 +1,10 @@
+#include <atomic>
+
 #include "common/pimage/d2d/direct2d_manager.h"
 #include "common/pimage/d2d/nlm/gamma_ycbcr.h"
 #include "common/pimage/d2d/nlm/pyramid_nlm_denoise.h"
 #include "common/pimage/filters/framework/alpha.h"
+#include "platform/heap.h"
 #include "tests/support/filter_contract.h"
 #include "tests/support/test_planes.h"
 
@@ -117,6 +120,28 @@ TEST(PyramidNLM, CancellingTheLighterDenoiseGivesNothing) {
     CPyramidNLMDenoiseParams params = Amounts(0.8f, 0.4f);
     params.SetProgress(Progress::To(stopLate));
     EXPECT_FALSE(Denoise(SceneImage(40, 30, PixelFormat::BGR24), params));
+}
+
+// Memory that runs out in the last quarter of the range, with the lighter denoise under way.
+TEST(PyramidNLM, ALighterDenoiseWithoutMemoryLeavesTheFullOne) {
+    const CDIBPtr image = SceneImage(40, 30, PixelFormat::BGR24);
+    const CDIBPtr full = Denoise(image, Amounts(0.8f));
+    ASSERT_FALSE(SameImage(Denoise(image, Amounts(0.8f, 0.4f)), full));
+    std::atomic<bool> late = false;
+    std::atomic<int> refused = 0;
+    const auto watch = [&](int position, int) {
+        late = late || position > 75;
+        return true;
+    };
+    CPyramidNLMDenoiseParams params = Amounts(0.8f, 0.4f);
+    params.SetProgress(Progress::To(watch));
+    const platform::ScopedAllocationFilter lateFailures([&](std::size_t) {
+        if (late) ++refused;
+        return !late;
+    });
+    const CDIBPtr result = Denoise(image, params);
+    EXPECT_GT(refused, 0);
+    EXPECT_TRUE(SameImage(result, full));
 }
 
 TEST(PyramidNLM, CachesSpareTheDenoisingUntilCleared) {
