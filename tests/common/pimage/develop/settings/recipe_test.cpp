@@ -109,6 +109,10 @@ TEST(DevelopParams, LightingEqualitySeesWhatItsCurvesAreBuiltFrom) {
         {inMode(2), [](Lighting& l) { l.Trevamo.DarkeningEQPoints[0] = 1; }, true},
         {inMode(1, 1), [](Lighting& l) { l.Mode = 2, l.Trevamo.DarkeningEQPoints[0] = 1; }, true},
         {inMode(1, 1), [](Lighting& l) { l.DarkeningCurve[9] = 2; }, false},
+        {inMode(1), [](Lighting& l) { l.UseStoredCurves = 1; }, false},
+        {inMode(1, 1), [](Lighting& l) { l.UseStoredCurves = 0; }, false},
+        {inMode(0), [](Lighting& l) { l.LegacyResponseCurves = 1; }, false},
+        {inMode(1, 1), [](Lighting& l) { l.LegacyResponseCurves = 1; }, false},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         Lighting edited = cases[i].base;
