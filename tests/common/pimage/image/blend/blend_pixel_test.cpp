@@ -290,6 +290,62 @@ TEST(BlendPixel, WithSourceOverAModeAppliesOnlyWhereBothCover) {
     EXPECT_THAT(blended({0, 0, 0, 0}, {90, 90, 90, 255}), ElementsAre(90, 90, 90, 255));
 }
 
+// A mode with source-over: the layer laid over the base, blended where both cover; M is 255 or 65535.
+template <int M, class Sample>
+void NaiveBlendOver(Sample* d, const Sample* s, int op, LayerBlendMode mode) {
+    const double sa = s[3] / double(M);
+    const double da = d[3] / double(M);
+    Sample over[4];
+    for (int c = 0; c < 4; ++c) over[c] = static_cast<Sample>(std::min(static_cast<int>(d[c] * (1 - sa)) + s[c], M));
+    Sample t[4] = {d[0], d[1], d[2], d[3]};
+    if constexpr (M == 255) {
+        BlendPixel8(t, over, op, mode, 3);
+    } else {
+        BlendPixelChannels16(t, over, op, mode, 3);
+    }
+    for (int c = 0; c < 3; ++c) {
+        const double value = over[c] * (1 - da) * sa + d[c] * (1 - sa) * da + t[c] * da * sa;
+        d[c] = static_cast<Sample>(std::min(value, double(M)));
+    }
+    d[3] = static_cast<Sample>((1 - op / double(M)) * d[3] + over[3] * double(op) / M);
+}
+
+TEST(BlendPixel, WithSourceOverFollowsEachStepOfTheCover) {
+    std::mt19937 random(11);
+    const auto sample = [&](int full) {
+        const int kind = static_cast<int>(random() % 4);
+        return kind == 0 ? 0 : kind == 1 ? full : static_cast<int>(random() % (full + 1));
+    };
+    const LayerBlendMode modes[] = {
+        Screen,    Multiply, Dodge,      Burn,        Overlay,      Difference, Darken,     Lighten,  HardLight,
+        SoftLight, Hue,      Saturation, Color,       Luminosity,   Exclusion,  VividLight, PinLight, LinearLight,
+        HardMix,   Subtract, Divide,     DarkerColor, LighterColor, LinearBurn, LinearDodge};
+    const int opacities[] = {0, 1, 100, 128, 200, 255};
+    for (int round = 0; round < 3000; ++round) {
+        const LayerBlendMode mode = modes[round % std::size(modes)];
+        const int op = opacities[round / std::size(modes) % std::size(opacities)];
+        Bytes src8;
+        Bytes dst8;
+        Words src16;
+        Words dst16;
+        for (int c = 0; c < 4; ++c) {
+            src8[c] = static_cast<BYTE>(sample(255));
+            dst8[c] = static_cast<BYTE>(sample(255));
+            src16[c] = static_cast<WORD>(sample(65535));
+            dst16[c] = static_cast<WORD>(sample(65535));
+        }
+        Bytes expected8 = dst8;
+        NaiveBlendOver<255>(expected8.data(), src8.data(), op, mode);
+        BlendPixelBGRA8(dst8.data(), src8.data(), op, mode, 4, LayerAlphaMode::SourceOver);
+        ASSERT_EQ(dst8, expected8) << "round " << round;
+
+        Words expected16 = dst16;
+        NaiveBlendOver<65535>(expected16.data(), src16.data(), op * 257, mode);
+        BlendPixelRGBA16(dst16.data(), src16.data(), op * 257, mode, 4, LayerAlphaMode::SourceOver);
+        ASSERT_EQ(dst16, expected16) << "round " << round;
+    }
+}
+
 TEST(Hsl, PrimariesHaveTheirHuesAndColoursSurviveTheRoundTrip) {
     EXPECT_EQ(RGBToHSL(255, 0, 0).h, 1);
     EXPECT_NEAR(RGBToHSL(0, 255, 0).h, 1 / 3.0, 1e-6);
