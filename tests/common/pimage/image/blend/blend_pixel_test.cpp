@@ -244,27 +244,37 @@ void NaiveComposite(Sample* d, const Sample* s, int op, int channels, int alphaM
     }
 }
 
-TEST(CompositePixel, FollowsEachStepOfTheMix) {
-    std::mt19937 random(7);
+// A source and a destination pixel at each depth. A quarter of the samples are 0, a quarter are full, the rest any.
+struct PixelPairs {
+    Bytes src8;
+    Bytes dst8;
+    Words src16;
+    Words dst16;
+};
+
+PixelPairs RandomPixelPairs(std::mt19937& random) {
     const auto sample = [&](int full) {
         const int kind = static_cast<int>(random() % 4);
         return kind == 0 ? 0 : kind == 1 ? full : static_cast<int>(random() % (full + 1));
     };
+    PixelPairs pixels;
+    for (int c = 0; c < 4; ++c) {
+        pixels.src8[c] = static_cast<BYTE>(sample(255));
+        pixels.dst8[c] = static_cast<BYTE>(sample(255));
+        pixels.src16[c] = static_cast<WORD>(sample(65535));
+        pixels.dst16[c] = static_cast<WORD>(sample(65535));
+    }
+    return pixels;
+}
+
+TEST(CompositePixel, FollowsEachStepOfTheMix) {
+    std::mt19937 random(7);
     const int opacities8[] = {0, 1, 100, 127, 128, 200, 254, 255};
     const int opacities16[] = {0, 1, 257, 32767, 32768, 50000, 65534, 65535};
     for (int round = 0; round < 4000; ++round) {
         const int channels = std::array{1, 3, 4, 4, 4}[round % 5];
         const int alphaMode = round / 5 % 4;
-        Bytes src8;
-        Bytes dst8;
-        Words src16;
-        Words dst16;
-        for (int c = 0; c < 4; ++c) {
-            src8[c] = static_cast<BYTE>(sample(255));
-            dst8[c] = static_cast<BYTE>(sample(255));
-            src16[c] = static_cast<WORD>(sample(65535));
-            dst16[c] = static_cast<WORD>(sample(65535));
-        }
+        auto [src8, dst8, src16, dst16] = RandomPixelPairs(random);
         const int op8 = opacities8[round / 20 % 8];
         Bytes expected8 = dst8;
         NaiveComposite<255>(expected8.data(), src8.data(), op8, channels, alphaMode);
@@ -312,10 +322,6 @@ void NaiveBlendOver(Sample* d, const Sample* s, int op, LayerBlendMode mode) {
 
 TEST(BlendPixel, WithSourceOverFollowsEachStepOfTheCover) {
     std::mt19937 random(11);
-    const auto sample = [&](int full) {
-        const int kind = static_cast<int>(random() % 4);
-        return kind == 0 ? 0 : kind == 1 ? full : static_cast<int>(random() % (full + 1));
-    };
     const LayerBlendMode modes[] = {
         Screen,    Multiply, Dodge,      Burn,        Overlay,      Difference, Darken,     Lighten,  HardLight,
         SoftLight, Hue,      Saturation, Color,       Luminosity,   Exclusion,  VividLight, PinLight, LinearLight,
@@ -324,16 +330,7 @@ TEST(BlendPixel, WithSourceOverFollowsEachStepOfTheCover) {
     for (int round = 0; round < 3000; ++round) {
         const LayerBlendMode mode = modes[round % std::size(modes)];
         const int op = opacities[round / std::size(modes) % std::size(opacities)];
-        Bytes src8;
-        Bytes dst8;
-        Words src16;
-        Words dst16;
-        for (int c = 0; c < 4; ++c) {
-            src8[c] = static_cast<BYTE>(sample(255));
-            dst8[c] = static_cast<BYTE>(sample(255));
-            src16[c] = static_cast<WORD>(sample(65535));
-            dst16[c] = static_cast<WORD>(sample(65535));
-        }
+        auto [src8, dst8, src16, dst16] = RandomPixelPairs(random);
         Bytes expected8 = dst8;
         NaiveBlendOver<255>(expected8.data(), src8.data(), op, mode);
         BlendPixelBGRA8(dst8.data(), src8.data(), op, mode, 4, LayerAlphaMode::SourceOver);
