@@ -97,14 +97,13 @@ Footprint FootprintAt(double center, double radius, int srcSize) {
     return footprint;
 }
 
-// Whether the weights, once normalised, centre on a point outside the pixels that they cover, so that a ramp comes out
-// beyond every one of those pixels.
-bool Extrapolates(const Footprint& footprint) {
+// Whether the weights, once normalised, centre on a point further from `center` than `radius`, so that a ramp comes
+// out beyond the kernel's reach.
+bool ReachesPast(const Footprint& footprint, double center, double radius) {
     double moment = 0;
     for (std::size_t offset = 0; offset < footprint.weights.size(); ++offset)
-        moment += static_cast<double>(offset) * footprint.weights[offset];
-    const double center = moment / footprint.weightSum;
-    return center < 0 || center > static_cast<double>(footprint.weights.size() - 1);
+        moment += static_cast<double>(footprint.first + offset) * footprint.weights[offset];
+    return std::abs(moment / footprint.weightSum - center) > radius;
 }
 
 template <class Layout>
@@ -116,9 +115,9 @@ std::vector<Footprint> FootprintsOf(int srcSize, int dstSize) {
         const double center = static_cast<double>(index) * srcSize / dstSize;
         Footprint footprint = FootprintAt<Layout>(center, radius, srcSize);
         // On an axis that grows, the narrowed kernel can miss every pixel, so that its weights add up to 0, or catch
-        // two whose weights nearly cancel, so that normalising them reaches far beyond both. Such a pixel takes the
-        // kernel's own width, about a centre no further out than the last pixel.
-        if (footprint.weightSum == 0 || Extrapolates(footprint)) {
+        // two whose weights nearly cancel, so that normalising them reaches beyond the kernel itself. Such a pixel
+        // takes the kernel's own width, about a centre no further out than the last pixel.
+        if (footprint.weightSum == 0 || ReachesPast(footprint, center, radius)) {
             footprint = FootprintAt<Layout>(std::min(center, srcSize - 1.0),
                                             std::max<double>(radius, kCatmullRomSupport), srcSize);
         }

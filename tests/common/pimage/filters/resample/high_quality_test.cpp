@@ -100,14 +100,13 @@ Taps Reduction(int index, int srcSize, int dstSize, bool deep) {
     const double center = static_cast<double>(index) * srcSize / dstSize;
     const Taps taps = under(center, radius);
     // Where the narrowed kernel on a growing axis misses every pixel, or its normalised weights would take a ramp
-    // beyond the pixels they cover, the kernel's own width, about a centre no further out than the last pixel, takes
-    // over.
+    // further from the centre than the kernel's radius, the kernel's own width, about a centre no further out than the
+    // last pixel, takes over.
     if (taps.sum != 0) {
         double onRamp = 0;
         for (std::size_t tap = 0; tap < taps.pixels.size(); ++tap)
             onRamp += static_cast<double>(taps.weights[tap]) * taps.pixels[tap];
-        onRamp /= taps.sum;
-        if (onRamp >= taps.pixels.front() && onRamp <= taps.pixels.back()) return taps;
+        if (std::abs(onRamp / taps.sum - center) <= radius) return taps;
     }
     return under(std::min(center, srcSize - 1.0), std::max(radius, 2.0));
 }
@@ -181,6 +180,8 @@ TEST(HighQualityResample, FirstPassComputesTheCubicsAsWritten) {
     const SIZE sizes[] = {
         {13, 9}, {11, 15}, {21, 10},  // Unnormalised cubics.
         {18, 8},                      // A narrowed kernel on the side that grows, with centres past the last pixel.
+        {22, 8},                      // Narrowed weights that take a ramp past their pixels, not past the kernel.
+        {26, 8},                      // Some that take it past the kernel.
         {24, 8}, {48, 8},             // Every other narrowed kernel, or three in four, miss every pixel.
         {8, 9},
     };
@@ -198,10 +199,13 @@ TEST(HighQualityResample, KeepsARampInPlaceOnEveryPath) {
         SIZE size;
         double shift;  // Strong reductions align the first pixels, the others the ends.
         int deepTolerance = 16;
+        bool leans = false;  // Neighbouring narrowed kernels may lean opposite ways.
     };
     // A side that grows on the reduction path takes one of the pixels under its narrowed kernel where the kernel
     // reaches one, and interpolates where it does not: within the kernel's radius of 2 source pixels per target pixel,
-    // a third of a source pixel at 900. At 16 bits a row may step back by up to that third where the two meet.
+    // a third of a source pixel at 900. At 16 bits a row may step back by up to that third where the two meet. Growing
+    // between twofold and threefold, the kernel may catch two pixels whose weights lean it back and forth along a row,
+    // but never past its radius.
     constexpr int kNarrowedKernel = 65535 / 100 / 3;
     constexpr auto narrowedTo = [](int width) { return 65535 / 100 * 200 / width; };
     // The greatest fall from one sample of the first channel to the next along a row.
@@ -219,15 +223,15 @@ TEST(HighQualityResample, KeepsARampInPlaceOnEveryPath) {
                                 {{60, 60}, 0},
                                 {{25, 90}, 0},
                                 {{900, 30}, 0, kNarrowedKernel},
-                                {{230, 30}, 0, narrowedTo(230)},
-                                {{215, 30}, 0, narrowedTo(215)}}) {
+                                {{230, 30}, 0, narrowedTo(230), true},
+                                {{215, 30}, 0, narrowedTo(215), true}}) {
             const CDIBPtr dst = Resampled(Ramp({100, 100}, format, test.shift), test.size, 1);
             const RECT inner{test.size.cx / 8, test.size.cy / 8, test.size.cx * 7 / 8, test.size.cy * 7 / 8};
             const int tolerance = MaxSample(dst) == 255 ? 2 : test.deepTolerance;
             EXPECT_LE(MaxDifference(Window(dst, inner), Window(Ramp(test.size, format, test.shift), inner)), tolerance)
                 << test.size.cx;
-            EXPECT_LE(stepBack(Window(dst, inner)), MaxSample(dst) == 255 ? 0 : std::min(tolerance, kNarrowedKernel))
-                << test.size.cx;
+            const int fall = test.leans ? tolerance : MaxSample(dst) == 255 ? 0 : std::min(tolerance, kNarrowedKernel);
+            EXPECT_LE(stepBack(Window(dst, inner)), fall) << test.size.cx;
         }
     }
 }
