@@ -8,6 +8,7 @@
 #include "common/pimage/filters/framework/filter_registry.h"
 #include "platform/parallel.h"
 #include "tests/common/pimage/develop/corrections/demosaic/reference_demosaic.h"
+#include "tests/common/pimage/develop/corrections/demosaic/reference_strips.h"
 #include "tests/support/test_mosaics.h"
 
 namespace ovk::test {
@@ -123,6 +124,23 @@ CDIBPtr ImageOf(const reference::Mosaic& mosaic) {
     return image;
 }
 
+// The samples that differ; the first few are reported if `report`.
+int Mismatches(const CDIBPtr& image, reference::Mosaic& expected, bool report = true) {
+    int mismatches = 0;
+    for (int r = 0; r < expected.height; ++r) {
+        for (int c = 0; c < expected.width; ++c) {
+            for (int k = 0; k < 4; ++k) {
+                const int actual = MosaicRows(*image).Pixel(c, r)[k];
+                if (actual != expected.S(k, r, c) && ++mismatches <= 3 && report) {
+                    ADD_FAILURE() << "row " << r << ", column " << c << ", sample " << k << ": " << actual
+                                  << " instead of " << expected.S(k, r, c);
+                }
+            }
+        }
+    }
+    return mismatches;
+}
+
 struct Band {
     int first = 0;
     int end = 0;
@@ -191,58 +209,93 @@ TEST(DemosaicFilter, ComputesWhatThePassesPrescribe) {
             reference::DemosaicRows(expected, settings, whole ? 0 : test.band.first,
                                     whole ? test.height : test.band.end);
         }
-        int mismatches = 0;
-        for (int r = 0; r < test.height; ++r) {
-            for (int c = 0; c < test.width; ++c) {
-                for (int k = 0; k < 4; ++k) {
-                    const int actual = MosaicRows(*image).Pixel(c, r)[k];
-                    if (actual != expected.S(k, r, c) && ++mismatches <= 3) {
-                        ADD_FAILURE() << "row " << r << ", column " << c << ", sample " << k << ": " << actual
-                                      << " instead of " << expected.S(k, r, c);
-                    }
-                }
-            }
-        }
-        EXPECT_EQ(mismatches, 0);
+        EXPECT_EQ(Mismatches(image, expected), 0);
     }
+}
+
+struct StripCase {
+    const char* name;
+    std::uint32_t pattern;
+    int width;
+    int height;
+    Values values = Values::Noise;
+    int processors = 1;
+    bool balance = false;  // The 6 x 6 pattern only, which goes through the filter; Bayer codes go to the strips.
+    int medianPasses = 0;  // Bayer codes only.
+};
+
+constexpr std::array<double, 4> kStripBalance{1.5, 1.0, 2.5, 1.0};
+
+CDIBPtr RunStrips(const StripCase& test, const reference::Mosaic& input) {
+    const platform::ScopedProcessorCount processors(test.processors);
+    const CDIBPtr image = ImageOf(input);
+    if (test.pattern != kPattern6x6) {
+        return StripDemosaic({MosaicRows(*image), test.pattern, test.medianPasses}, {}) ? image : CDIBPtr();
+    }
+    CDemosaikParams params;
+    params.cfaPattern = test.pattern;
+    params.whiteBalance = kStripBalance;
+    params.applyWhiteBalance = test.balance;
+    return CDemosaik().Run(image, params);
+}
+
+reference::Mosaic ExpectedOfStrips(const StripCase& test, reference::Mosaic mosaic, reference::KernelOrder order) {
+    const auto colourAt = [&](int r, int c) {
+        return test.pattern == kPattern6x6 ? reference::ColourOf6x6(r, c) : BayerColorAt(test.pattern, r, c);
+    };
+    if (test.balance) reference::ScaleForStrips(mosaic, kStripBalance, false);
+    reference::BorderInterpolate(mosaic, colourAt);
+    reference::StripInterior(mosaic, test.pattern, test.medianPasses, order);
+    if (test.balance) reference::ScaleForStrips(mosaic, kStripBalance, true);
+    return mosaic;
 }
 
 // Up to 32 rows the strips are empty, and only the border is filled.
 TEST(DemosaicFilter, StripsOfAShortMosaicFillItsBorderFromMeans) {
-    const struct {
-        std::uint32_t pattern;
-        int width;
-        int height;
-    } cases[] = {{kPattern6x6, 7, 5}, {kPattern6x6, 40, 32}, {kPattern6x6, 33, 17}, {kRGGB, 35, 30}, {kGBRG, 20, 9}};
+    const StripCase cases[] = {{"6x6, 7 x 5", kPattern6x6, 7, 5, Values::Noise, 4, true},
+                               {"6x6, 40 x 32", kPattern6x6, 40, 32, Values::Noise, 4, true},
+                               {"6x6, 33 x 17", kPattern6x6, 33, 17, Values::Noise, 4, true},
+                               {"RGGB, 35 x 30", kRGGB, 35, 30, Values::Noise, 4, false, 1},
+                               {"GBRG, 20 x 9", kGBRG, 20, 9, Values::Noise, 4, false, 1}};
     unsigned seed = 100;
-    for (const auto& test : cases) {
-        SCOPED_TRACE(testing::Message() << test.pattern << ", " << test.width << " x " << test.height);
-        const reference::Mosaic input = RandomMosaic(test.width, test.height, Values::Noise, ++seed);
-        const CDIBPtr image = ImageOf(input);
-        reference::Mosaic expected = input;
-        const std::array<double, 4> balance{1.5, 1.0, 2.5, 1.0};
-        const auto colourAt = [&](int r, int c) {
-            return test.pattern == kPattern6x6 ? reference::ColourOf6x6(r, c) : BayerColorAt(test.pattern, r, c);
-        };
-        if (test.pattern == kPattern6x6) {
-            CDemosaikParams params;
-            params.cfaPattern = test.pattern;
-            params.whiteBalance = balance;
-            ASSERT_TRUE(CDemosaik().Run(image, params));
-            reference::ScaleForStrips(expected, balance, false);
-            reference::BorderInterpolate(expected, colourAt);
-            reference::ScaleForStrips(expected, balance, true);
-        } else {
-            ASSERT_TRUE(StripDemosaic({MosaicRows(*image), test.pattern, 1}, {}));
-            reference::BorderInterpolate(expected, colourAt);
-        }
-        for (int r = 0; r < test.height; ++r) {
-            for (int c = 0; c < test.width; ++c) {
-                for (int k = 0; k < 4; ++k) {
-                    ASSERT_EQ(MosaicRows(*image).Pixel(c, r)[k], expected.S(k, r, c))
-                        << "row " << r << ", column " << c << ", sample " << k;
-                }
-            }
+    for (const StripCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const reference::Mosaic input = RandomMosaic(test.width, test.height, test.values, ++seed);
+        const CDIBPtr image = RunStrips(test, input);
+        ASSERT_TRUE(image);
+        reference::Mosaic expected = ExpectedOfStrips(test, input, reference::kKernelOrders[0]);
+        EXPECT_EQ(Mismatches(image, expected), 0);
+    }
+}
+
+// Above 32 rows the strips have work. Each smoothing sum may run in any of the usual orders, which moves a few
+// samples by one level; the samples must match one of them exactly.
+TEST(DemosaicFilter, StripsComputeWhatTheirStagesPrescribe) {
+    const StripCase cases[] = {
+        {"6x6, one strip of one row", kPattern6x6, 40, 33, Values::Noise, 1, true},
+        {"6x6, strips of two rows", kPattern6x6, 45, 64, Values::Smooth, 4, true},
+        {"6x6, ties", kPattern6x6, 38, 80, Values::FewLevels, 2},
+        {"6x6, two tile columns", kPattern6x6, 290, 37, Values::Smooth, 7},
+        {"6x6, every strip", kPattern6x6, 36, 290, Values::Noise, 3, true},
+        {"Bayer", kRGGB, 40, 40, Values::Smooth, 1},
+        {"Bayer, noise that rings", kRGGB, 160, 120, Values::Noise, 5},
+        {"Bayer, one median", kGBRG, 45, 64, Values::Noise, 4, false, 1},
+        {"Bayer, two medians, two tile columns", kBGGR, 280, 36, Values::Smooth, 7, false, 2},
+        {"Bayer, medians beyond the fusion", kGRBG, 38, 70, Values::FewLevels, 2, false, 6},
+    };
+    unsigned seed = 200;
+    for (const StripCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const reference::Mosaic input = RandomMosaic(test.width, test.height, test.values, ++seed);
+        const CDIBPtr image = RunStrips(test, input);
+        ASSERT_TRUE(image);
+        const bool matchesOne = std::ranges::any_of(reference::kKernelOrders, [&](reference::KernelOrder order) {
+            reference::Mosaic expected = ExpectedOfStrips(test, input, order);
+            return Mismatches(image, expected, false) == 0;
+        });
+        if (!matchesOne) {
+            reference::Mosaic expected = ExpectedOfStrips(test, input, reference::kKernelOrders[0]);
+            ADD_FAILURE() << Mismatches(image, expected) << " samples differ";
         }
     }
 }
