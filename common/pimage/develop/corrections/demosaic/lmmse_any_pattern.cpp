@@ -198,7 +198,10 @@ bool LmmseAhdFrontEnd(const Strip& strip) {
 
     const PatternTables tables = BuildPatternTables(strip.request.patternCode);
     const int endColumn = strip.request.pixels.Width() - kBorder;
-    for (int top = strip.startRow; top < strip.endRow; top += kTileStep) {
+    // A tile that would start in the strip's last two rows is left out, as the tile above covers them; a strip of
+    // one or two rows still gets its tile.
+    for (int top = strip.startRow; top < strip.endRow && (top == strip.startRow || top < strip.endRow - 2);
+         top += kTileStep) {
         for (int left = kBorder; left < endColumn; left += kTileStep) {
             const Tile tile{top, left, std::min(top + kTileSize, strip.endRow), std::min(left + kTileSize, endColumn)};
             TileInterpolator interpolator(strip, tables, tile, *reinterpret_cast<Candidates*>(candidates.get()),

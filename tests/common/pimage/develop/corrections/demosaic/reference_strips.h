@@ -283,10 +283,11 @@ inline void TableTile(const StripView& view, int top, int left, int bottom, int 
     }
 }
 
-// Only the strip's own rows of a tile are worked out: the rest would be thrown away.
+// Only the strip's own rows of a tile are worked out: the rest would be thrown away. No tile starts in the strip's
+// last two rows, which the tile above covers, unless the strip has no more rows than that.
 inline void TableStrip(const StripView& view) {
     const int height = view.live.height, width = view.live.width;
-    for (int top = view.first; top < view.end; top += 250) {
+    for (int top = view.first; top < view.end && (top == view.first || top < view.end - 2); top += 250) {
         for (int left = 16; left < width - 16; left += 250) {
             TableTile(view, top, left, std::min({top + 256, height - 16, view.end}), std::min(left + 256, width - 16));
         }
@@ -415,7 +416,7 @@ inline void BayerTile(const StripView& view, int passes, int top, int left, int 
 
 inline void BayerStrip(const StripView& view, int passes, bool last) {
     const int height = view.live.height, width = view.live.width;
-    for (int top = view.first; top < view.end; top += 250) {
+    for (int top = view.first; top < view.end && (top == view.first || top < view.end - 2); top += 250) {
         for (int left = 14; left < width - 14; left += 250) {
             BayerTile(view, passes, top, left, std::min(top + 256, height - 14), std::min(left + 256, width - 14),
                       last ? height - 14 : view.end);
