@@ -277,12 +277,13 @@ TEST(DemosaicFilter, StripsComputeWhatTheirStagesPrescribe) {
         {"6x6, ties", kPattern6x6, 38, 80, Values::FewLevels, 2},
         {"6x6, two tile columns", kPattern6x6, 290, 37, Values::Smooth, 7},
         {"6x6, every strip", kPattern6x6, 36, 290, Values::Noise, 3, true},
-        {"6x6, strips ending one row past a tile", kPattern6x6, 34, 4032, Values::Smooth, 8},
+        {"6x6, strips ending two and three rows past a tile", kPattern6x6, 34, 4049, Values::Smooth, 8},
         {"Bayer", kRGGB, 40, 40, Values::Smooth, 1},
         {"Bayer, noise that rings", kRGGB, 160, 120, Values::Noise, 5},
         {"Bayer, one median", kGBRG, 45, 64, Values::Noise, 4, false, 1},
         {"Bayer, two medians, two tile columns", kBGGR, 280, 36, Values::Smooth, 7, false, 2},
         {"Bayer, medians beyond the fusion", kGRBG, 38, 70, Values::FewLevels, 2, false, 6},
+        {"Bayer, strips ending two and three rows past a tile", kRGGB, 30, 4049, Values::Noise, 8, false, 6},
     };
     unsigned seed = 200;
     for (const StripCase& test : cases) {

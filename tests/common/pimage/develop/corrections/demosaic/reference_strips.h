@@ -416,7 +416,7 @@ inline void BayerTile(const StripView& view, int passes, int top, int left, int 
 
 inline void BayerStrip(const StripView& view, int passes, bool last) {
     const int height = view.live.height, width = view.live.width;
-    for (int top = view.first; top < view.end && (top == view.first || top < view.end - 2); top += 250) {
+    for (int top = view.first; top < view.end; top += 250) {
         for (int left = 14; left < width - 14; left += 250) {
             BayerTile(view, passes, top, left, std::min(top + 256, height - 14), std::min(left + 256, width - 14),
                       last ? height - 14 : view.end);
