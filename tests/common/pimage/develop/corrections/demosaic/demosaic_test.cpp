@@ -97,7 +97,8 @@ TEST_P(Demosaic, GivesTheSameSamplesOnAnyNumberOfThreads) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Demosaic, testing::ValuesIn(kPaths), [](const auto& test) { return test.param.name; });
 
-enum class Values { Noise, FewLevels, Smooth };
+// GreyBands are rows of one grey, so that along them green minus red and green minus blue tie.
+enum class Values { Noise, FewLevels, Smooth, GreyBands };
 
 // Every sample is set, the unmeasured ones too, so that reading a wrong one shows.
 reference::Mosaic RandomMosaic(int width, int height, Values values, unsigned seed) {
@@ -109,6 +110,7 @@ reference::Mosaic RandomMosaic(int width, int height, Values values, unsigned se
                 const int smooth = 30000 + static_cast<int>(9000 * std::sin(c * 0.7 + k) * std::cos(r * 0.45));
                 mosaic.S(k, r, c) = values == Values::Noise       ? static_cast<int>(random() % 65536)
                                     : values == Values::FewLevels ? static_cast<int>(random() % 4)
+                                    : values == Values::GreyBands ? 20000 + 15000 * (r / 7 % 3)
                                                                   : smooth + static_cast<int>(random() % 2000);
             }
         }
@@ -274,7 +276,8 @@ TEST(DemosaicFilter, StripsComputeWhatTheirStagesPrescribe) {
     const StripCase cases[] = {
         {"6x6, one strip of one row", kPattern6x6, 40, 33, Values::Noise, 1, true},
         {"6x6, strips of two rows", kPattern6x6, 45, 64, Values::Smooth, 4, true},
-        {"6x6, ties", kPattern6x6, 38, 80, Values::FewLevels, 2},
+        {"6x6, few levels", kPattern6x6, 38, 80, Values::FewLevels, 2},
+        {"6x6, ties between the differences", kPattern6x6, 38, 80, Values::GreyBands, 2},
         {"6x6, two tile columns", kPattern6x6, 290, 37, Values::Smooth, 7},
         {"6x6, every strip", kPattern6x6, 36, 290, Values::Noise, 3, true},
         {"6x6, strips ending two and three rows past a tile", kPattern6x6, 34, 4049, Values::Smooth, 8},
