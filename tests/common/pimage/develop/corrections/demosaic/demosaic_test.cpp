@@ -97,8 +97,10 @@ TEST_P(Demosaic, GivesTheSameSamplesOnAnyNumberOfThreads) {
 
 INSTANTIATE_TEST_SUITE_P(Paths, Demosaic, testing::ValuesIn(kPaths), [](const auto& test) { return test.param.name; });
 
-// GreyBands are rows of one grey, so that along them green minus red and green minus blue tie.
-enum class Values { Noise, FewLevels, Smooth, GreyBands };
+// GreyBands are rows of one grey, so that along them green minus red and green minus blue tie. Ridges rise and fall
+// along even rows between black odd ones: at the foot of each, a site is exactly as bright as the bound above which it
+// would ring.
+enum class Values { Noise, FewLevels, Smooth, GreyBands, Ridges };
 
 // Every sample is set, the unmeasured ones too, so that reading a wrong one shows.
 reference::Mosaic RandomMosaic(int width, int height, Values values, unsigned seed) {
@@ -111,7 +113,9 @@ reference::Mosaic RandomMosaic(int width, int height, Values values, unsigned se
                 mosaic.S(k, r, c) = values == Values::Noise       ? static_cast<int>(random() % 65536)
                                     : values == Values::FewLevels ? static_cast<int>(random() % 4)
                                     : values == Values::GreyBands ? 20000 + 15000 * (r / 7 % 3)
-                                                                  : smooth + static_cast<int>(random() % 2000);
+                                    : values == Values::Ridges
+                                        ? r % 2 == 0 ? std::array{0, 9000, 18000, 9000}[c % 4] : 0
+                                        : smooth + static_cast<int>(random() % 2000);
             }
         }
     }
@@ -286,6 +290,7 @@ TEST(DemosaicFilter, StripsComputeWhatTheirStagesPrescribe) {
         {"Bayer, one median", kGBRG, 45, 64, Values::Noise, 4, false, 1},
         {"Bayer, two medians, two tile columns", kBGGR, 280, 36, Values::Smooth, 7, false, 2},
         {"Bayer, medians beyond the fusion", kGRBG, 38, 70, Values::FewLevels, 2, false, 6},
+        {"Bayer, ridges", kRGGB, 40, 40, Values::Ridges, 1},
         {"Bayer, strips ending two and three rows past a tile", kRGGB, 30, 4049, Values::Noise, 8, false, 6},
     };
     unsigned seed = 200;
