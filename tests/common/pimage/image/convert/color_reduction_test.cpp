@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <array>
 #include <climits>
 #include <random>
+#include <sstream>
 
 #include "common/pimage/image/convert/color_quantizer.h"
 #include "common/pimage/image/convert/color_reducer.h"
@@ -61,30 +63,31 @@ TEST(Quantizer, TheEarlierOfEquallyNearEntriesWins) {
 // The reducer and the quantiser written out plainly, from their tables and walks.
 namespace naive {
 
-constexpr int kOrdered[3][8][8] = {{{0, 32, 8, 40, 2, 34, 10, 42},
-                                    {48, 16, 56, 24, 50, 18, 58, 26},
-                                    {12, 44, 4, 36, 14, 46, 6, 38},
-                                    {60, 28, 52, 20, 62, 30, 54, 22},
-                                    {3, 35, 11, 43, 1, 33, 9, 41},
-                                    {51, 19, 59, 27, 49, 17, 57, 25},
-                                    {15, 47, 7, 39, 13, 45, 5, 37},
-                                    {63, 31, 55, 23, 61, 29, 53, 21}},
-                                   {{51, 19, 59, 27, 49, 17, 57, 25},
-                                    {15, 47, 7, 39, 13, 45, 5, 37},
-                                    {63, 31, 55, 23, 61, 29, 53, 21},
-                                    {0, 32, 8, 40, 2, 34, 10, 42},
-                                    {48, 16, 56, 24, 50, 18, 58, 26},
-                                    {12, 44, 4, 36, 14, 46, 6, 38},
-                                    {60, 28, 52, 20, 62, 30, 54, 22},
-                                    {3, 35, 11, 43, 1, 33, 9, 41}},
-                                   {{44, 28, 35, 19, 47, 31, 32, 16},
-                                    {4, 52, 11, 59, 7, 55, 8, 56},
-                                    {36, 20, 43, 27, 39, 23, 50, 24},
-                                    {14, 62, 1, 49, 13, 61, 2, 50},
-                                    {46, 30, 33, 17, 45, 29, 34, 18},
-                                    {6, 54, 9, 57, 5, 53, 10, 58},
-                                    {38, 22, 41, 26, 37, 21, 42, 26},
-                                    {12, 60, 3, 51, 15, 63, 0, 48}}};
+using Matrix = std::array<std::array<int, 8>, 8>;
+
+// The first dither matrix is the recursive ordered one: each bit of a position, from the lowest, picks a digit of
+// the 2 x 2 matrix 0 2 / 3 1, from the highest. The second is the first moved three rows down. The third is irregular,
+// holding two values twice, and stands as written.
+std::array<Matrix, 3> OrderedMatrices() {
+    std::array<Matrix, 3> m{};
+    constexpr int kTwoByTwo[2][2] = {{0, 2}, {3, 1}};
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            for (int bit = 0; bit < 3; ++bit) m[0][y][x] += kTwoByTwo[y >> bit & 1][x >> bit & 1] << (2 * (2 - bit));
+        }
+    }
+    for (int y = 0; y < 8; ++y) m[1][(y + 3) % 8] = m[0][y];
+    std::istringstream third(
+        "44 28 35 19 47 31 32 16 / 4 52 11 59 7 55 8 56 / 36 20 43 27 39 23 50 24 / 14 62 1 49 13 61 2 50 / "
+        "46 30 33 17 45 29 34 18 / 6 54 9 57 5 53 10 58 / 38 22 41 26 37 21 42 26 / 12 60 3 51 15 63 0 48");
+    for (Matrix::value_type& row : m[2]) {
+        for (int& value : row) third >> value;
+        third.ignore(3, '/');
+    }
+    return m;
+}
+
+const std::array<Matrix, 3> kOrdered = OrderedMatrices();
 
 // Floyd-Steinberg over rows of blue, green and red. `choose` maps the corrected components to a palette index.
 class Diffusion {

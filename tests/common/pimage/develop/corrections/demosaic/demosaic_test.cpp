@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <span>
 
 #include "common/pimage/develop/corrections/demosaic/median_network.h"
 #include "common/pimage/develop/corrections/demosaic/strip_demosaic.h"
@@ -256,6 +257,25 @@ reference::Mosaic ExpectedOfStrips(const StripCase& test, reference::Mosaic mosa
     return mosaic;
 }
 
+// Each smoothing sum may run in any of the usual orders, which moves a few samples by one level; the samples must
+// match one of them exactly.
+void CheckStrips(std::span<const StripCase> cases, unsigned seed) {
+    for (const StripCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const reference::Mosaic input = RandomMosaic(test.width, test.height, test.values, ++seed);
+        const CDIBPtr image = RunStrips(test, input);
+        ASSERT_TRUE(image);
+        const bool matchesOne = std::ranges::any_of(reference::kKernelOrders, [&](reference::KernelOrder order) {
+            reference::Mosaic expected = ExpectedOfStrips(test, input, order);
+            return Mismatches(image, expected, false) == 0;
+        });
+        if (!matchesOne) {
+            reference::Mosaic expected = ExpectedOfStrips(test, input, reference::kKernelOrders[0]);
+            ADD_FAILURE() << Mismatches(image, expected) << " samples differ";
+        }
+    }
+}
+
 // Up to 32 rows the strips are empty, and only the border is filled.
 TEST(DemosaicFilter, StripsOfAShortMosaicFillItsBorderFromMeans) {
     const StripCase cases[] = {{"6x6, 7 x 5", kPattern6x6, 7, 5, Values::Noise, 4, true},
@@ -263,19 +283,10 @@ TEST(DemosaicFilter, StripsOfAShortMosaicFillItsBorderFromMeans) {
                                {"6x6, 33 x 17", kPattern6x6, 33, 17, Values::Noise, 4, true},
                                {"RGGB, 35 x 30", kRGGB, 35, 30, Values::Noise, 4, false, 1},
                                {"GBRG, 20 x 9", kGBRG, 20, 9, Values::Noise, 4, false, 1}};
-    unsigned seed = 100;
-    for (const StripCase& test : cases) {
-        SCOPED_TRACE(test.name);
-        const reference::Mosaic input = RandomMosaic(test.width, test.height, test.values, ++seed);
-        const CDIBPtr image = RunStrips(test, input);
-        ASSERT_TRUE(image);
-        reference::Mosaic expected = ExpectedOfStrips(test, input, reference::kKernelOrders[0]);
-        EXPECT_EQ(Mismatches(image, expected), 0);
-    }
+    CheckStrips(cases, 100);
 }
 
-// Above 32 rows the strips have work. Each smoothing sum may run in any of the usual orders, which moves a few
-// samples by one level; the samples must match one of them exactly.
+// Above 32 rows the strips have work.
 TEST(DemosaicFilter, StripsComputeWhatTheirStagesPrescribe) {
     const StripCase cases[] = {
         {"6x6, one strip of one row", kPattern6x6, 40, 33, Values::Noise, 1, true},
@@ -293,21 +304,7 @@ TEST(DemosaicFilter, StripsComputeWhatTheirStagesPrescribe) {
         {"Bayer, ridges", kRGGB, 40, 40, Values::Ridges, 1},
         {"Bayer, strips ending two and three rows past a tile", kRGGB, 30, 4049, Values::Noise, 8, false, 6},
     };
-    unsigned seed = 200;
-    for (const StripCase& test : cases) {
-        SCOPED_TRACE(test.name);
-        const reference::Mosaic input = RandomMosaic(test.width, test.height, test.values, ++seed);
-        const CDIBPtr image = RunStrips(test, input);
-        ASSERT_TRUE(image);
-        const bool matchesOne = std::ranges::any_of(reference::kKernelOrders, [&](reference::KernelOrder order) {
-            reference::Mosaic expected = ExpectedOfStrips(test, input, order);
-            return Mismatches(image, expected, false) == 0;
-        });
-        if (!matchesOne) {
-            reference::Mosaic expected = ExpectedOfStrips(test, input, reference::kKernelOrders[0]);
-            ADD_FAILURE() << Mismatches(image, expected) << " samples differ";
-        }
-    }
+    CheckStrips(cases, 200);
 }
 
 TEST(DemosaicFilter, FollowsAnEdgeInsteadOfAveragingAcrossIt) {
