@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <utility>
 
 #include "tests/plugin/plugin_test.h"
 
@@ -27,8 +28,12 @@ UnitColor ToRgb(std::array<int, 3> samples, int bits, int matrix, bool fullRange
     const double y = luma(samples[0]), cb = chroma(samples[1]), cr = chroma(samples[2]);
     if (matrix == kGbr) return {luma(samples[2]), y, luma(samples[1]), 1};
     if (matrix == kYCgCo) return {y - cb + cr, y + cb, y - cb - cr, 1};
-    const double kr = matrix == kBt709 ? 0.2126 : matrix == kBt2020 ? 0.2627 : 0.299;
-    const double kb = matrix == kBt709 ? 0.0722 : matrix == kBt2020 ? 0.0593 : 0.114;
+    // FCC, SMPTE 240M and both BT.2020 matrices have weights of their own; every other code has those of BT.601.
+    const auto [kr, kb] = matrix == kBt709                    ? std::pair{0.2126, 0.0722}
+                          : matrix == 4                       ? std::pair{0.30, 0.11}
+                          : matrix == 7                       ? std::pair{0.212, 0.087}
+                          : matrix == kBt2020 || matrix == 10 ? std::pair{0.2627, 0.0593}
+                                                              : std::pair{0.299, 0.114};
     const double red = y + 2 * (1 - kr) * cr;
     const double blue = y + 2 * (1 - kb) * cb;
     return {red, (y - kr * red - kb * blue) / (1 - kr - kb), blue, 1};
@@ -60,6 +65,25 @@ TEST_F(Color, EveryChromaFormatDepthRangeAndMatrixFollowsTheFormula) {
             }
         }
     }
+}
+
+TEST_F(Color, TheOtherMatricesHaveTheirOwnWeightsOrThoseOfBt601) {
+    const HevcFormat format{.width = 40, .height = 24, .chroma = Chroma::Half};
+    const HeifItem item = EncodeHevcItem(1, format, Noise(8));
+    for (const int matrix : {3, 4, 5, 7, 10, 11, 14}) {
+        for (const bool full : {true, false}) {
+            const Decoded decoded = Decode({.items = {With(item, {ColorDescriptionBox(matrix, full)})}});
+            EXPECT_TRUE(FollowsFormula(decoded.image, format, matrix, full)) << matrix << ' ' << full;
+        }
+    }
+}
+
+TEST_F(Color, AnItemWithTwoDescriptionsFollowsTheFirst) {
+    const HevcFormat format{.width = 40, .height = 24, .chroma = Chroma::Quarter, .matrix = kBt601};
+    const HeifItem item = EncodeHevcItem(1, format, Noise(8));
+    const Bytes wide = ColorDescriptionBox(kBt2020, true), narrow = ColorDescriptionBox(kBt709, false);
+    EXPECT_TRUE(FollowsFormula(Decode({.items = {With(item, {wide, narrow})}}).image, format, kBt2020, true));
+    EXPECT_TRUE(FollowsFormula(Decode({.items = {With(item, {narrow, wide})}}).image, format, kBt709, false));
 }
 
 TEST_F(Color, TheItemsDescriptionComesBeforeTheGridsAndThatBeforeTheStreams) {

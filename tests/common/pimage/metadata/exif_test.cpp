@@ -111,6 +111,8 @@ TEST(ExifReader, ValuesArriveInTheMachinesOrderFromEitherByteOrder) {
             {{1, Short, 2, Concat({w.Number(0x0102, 2), w.Number(0x0304, 2)})}, {2, 1, 4, 3}},
             {{1, SLong, 1, w.Number(0x01020304, 4)}, {4, 3, 2, 1}},
             {{1, SRational, 1, Concat({w.Number(-1, 4), w.Number(3, 4)})}, {255, 255, 255, 255, 3, 0, 0, 0}},
+            {{1, Rational, 1, Concat({w.Number(1, 4), w.Number(120, 4)})}, {1, 0, 0, 0, 120, 0, 0, 0}},
+            {{1, Float, 1, w.Number(0x3FC00000, 4)}, {0, 0, 0xC0, 0x3F}},
             {{1, Double, 1, w.Number(0x0102030405060708, 8)}, {8, 7, 6, 5, 4, 3, 2, 1}},
             {{1, Undefined, 5, {1, 0, 3, 4, 5}}, {1, 0, 3, 4, 5}},
             {{1, Ascii, 4, Text("Sony")}, CString("Sony")},
