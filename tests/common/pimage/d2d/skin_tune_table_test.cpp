@@ -61,6 +61,5 @@ TEST(SkinTune, EveryTexelHoldsTheWeightOfItsCubeColourAndTheColumnRamp) {
     EXPECT_GT(blueLargest, 100);
 }
 
-
 }  // namespace
 }  // namespace ovk

@@ -56,8 +56,8 @@ public:
         }
         for (const auto& [otherPrefix, otherUri] : m_own) {
             if ((otherPrefix == prefix) != (otherUri == uri)) {
-                return testing::AssertionFailure() << prefix << " in " << uri << " beside " << otherPrefix << " in "
-                                                   << otherUri;
+                return testing::AssertionFailure()
+                       << prefix << " in " << uri << " beside " << otherPrefix << " in " << otherUri;
             }
         }
         m_own.emplace(prefix, uri);
