@@ -7,6 +7,7 @@
 #include "common/pimage/d2d/effects/effect_dehaze_clarity.h"
 #include "common/pimage/d2d/effects/effect_description.h"
 #include "common/pimage/d2d/effects/effect_local_tone_map.h"
+#include "common/pimage/d2d/effects/effect_skin_tune.h"
 #include "common/pimage/d2d/effects/transform_hybrid_smooth.h"
 #include "tests/common/pimage/d2d/d2d_fixture.h"
 
@@ -86,6 +87,53 @@ public:
     float radius = 64.0f;
     BOOL luminanceMode = true;
     UINT32 levels = 4;
+};
+
+// The skin tune's source and smoothed source, made as its graph should make them, drawn by a skin-tune transform of its
+// own: the smooth reaches twice a share of the diagonal and is fed by a blur of half that.
+struct SkinSettings {
+    float smoothing, glow, radius;
+    D2D1_VECTOR_2F size;
+};
+SkinSettings g_skin;
+
+class ReferenceSkinTune final : public CD2DEffectBase {
+public:
+    static constexpr GUID kClassId{0x3C0FFEE2, 0x1D2B, 0x4E5F, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x78}};
+
+    static HRESULT Register(ID2D1Factory1& factory) {
+        if (const HRESULT result = CD2DEffectSkinTune::Register(factory); FAILED(result)) return result;
+        return RegisterEffect(factory, kClassId, CreateEffect<ReferenceSkinTune>,
+                              {.displayName = L"Reference", .description = L"Reference"});
+    }
+
+    HRESULT SetGraph(ID2D1TransformGraph& graph) override {
+        graph.Clear();
+        const float r = std::hypot(g_skin.size.x, g_skin.size.y) * g_skin.radius;
+        const auto blur = AddEffectNode(*m_context, graph, CLSID_D2D1GaussianBlur, [&](ID2D1Effect& e) {
+            e.SetValue(D2D1_GAUSSIANBLUR_PROP_STANDARD_DEVIATION, r / 2);
+        });
+        const auto smooth = MakeCounted<CD2DTransformHybridSmooth>(*m_context);
+        smooth->SetRadius(2 * r);
+        graph.AddNode(smooth.Get());
+
+        const auto tune = MakeCounted<CD2DEffectSkinTune>();
+        tune->Initialize(m_context, MakeCounted<ID2D1TransformGraph>(1, s_device->Shaders()));
+        const auto& bindings = s_factory->FindRegistration(CD2DEffectSkinTune::kClassId)->properties;
+        bindings[CD2DEffectSkinTune::kSmoothing].set(tune.Get(), reinterpret_cast<const BYTE*>(&g_skin.smoothing), 4);
+        bindings[CD2DEffectSkinTune::kGlow].set(tune.Get(), reinterpret_cast<const BYTE*>(&g_skin.glow), 4);
+        graph.AddNode(tune.Get());
+
+        graph.ConnectToEffectInput(0, blur.Get(), 0);
+        graph.ConnectToEffectInput(0, smooth.Get(), 0);
+        graph.ConnectNode(blur.Get(), smooth.Get(), 1);
+        graph.ConnectToEffectInput(0, tune.Get(), 0);
+        graph.ConnectNode(smooth.Get(), tune.Get(), 1);
+        return graph.SetOutputNode(tune.Get());
+    }
+
+    static inline ID2D1Factory1* s_factory = nullptr;
+    static inline ID2D1Device* s_device = nullptr;
 };
 
 // What the dehaze effect asked of its two sub-effects, which stand in for them and pass one input through.
@@ -243,7 +291,8 @@ TEST_F(EffectGraphs, DehazesLowFrequenciesAreABlurOfASixteenthSizedCopy) {
         made->SetValue(D2D1_SCALE_PROP_INTERPOLATION_MODE, UINT32{D2D1_SCALE_INTERPOLATION_MODE_CUBIC});
         return made;
     };
-    const auto reduced = scale(m_renderer.GetContextWrapper()->GetD2DBitmapFromDIB(source), {126.0f / 2008, 76.0f / 1208});
+    const auto reduced =
+        scale(m_renderer.GetContextWrapper()->GetD2DBitmapFromDIB(source), {126.0f / 2008, 76.0f / 1208});
     const auto blurred = make(CLSID_D2D1GaussianBlur, reduced);
     blurred->SetValue(D2D1_GAUSSIANBLUR_PROP_STANDARD_DEVIATION, static_cast<float>(std::hypot(2008.0, 1208.0) / 960));
     blurred->SetValue(D2D1_GAUSSIANBLUR_PROP_OPTIMIZATION, UINT32{D2D1_GAUSSIANBLUR_OPTIMIZATION_QUALITY});
@@ -253,6 +302,34 @@ TEST_F(EffectGraphs, DehazesLowFrequenciesAreABlurOfASixteenthSizedCopy) {
     ASSERT_TRUE(expected);
     EXPECT_LE(MaxDifference(result, expected), 2);
     EXPECT_GT(MaxDifference(result, source), 1000);
+}
+
+TEST_F(EffectGraphs, SkinTuneSmoothsOverTwiceAShareOfTheDiagonalAfterABlurOfHalfThat) {
+    using SkinTune = CD2DEffectSkinTune;
+    ReferenceSkinTune::s_factory = m_renderer.GetContextWrapper()->GetFactory().Get();
+    ReferenceSkinTune::s_device = &m_renderer.GetContextWrapper()->GetDeviceContext()->GetDevice();
+    const CDIBPtr source = PaintImage(64, 40, PixelFormat::RGBA64, [](int x, int y) {
+        return UnitColor{0.75 + 0.1 * std::sin(x * 0.9 + y), 0.5 + 0.08 * std::cos(y * 1.3), 0.4 + 0.002 * x, 1};
+    });
+    const SkinSettings cases[] = {{1.0f, 0.5f, 0.01f, {4000, 3000}}, {0.6f, 0.0f, 0.1f, {64, 40}}};
+    for (const SkinSettings& c : cases) {
+        SCOPED_TRACE(c.radius);
+        g_skin = c;
+        m_renderer.SetEffect(nullptr);
+        ASSERT_TRUE(m_renderer.Prepare(source, ReferenceSkinTune::Register, ReferenceSkinTune::kClassId));
+        const CDIBPtr expected = m_renderer.Render();
+        m_renderer.SetEffect(nullptr);
+        const auto effect = m_renderer.Prepare(source, SkinTune::Register, SkinTune::kClassId);
+        ASSERT_TRUE(effect);
+        effect->SetValue(SkinTune::kSmoothing, c.smoothing);
+        effect->SetValue(SkinTune::kGlow, c.glow);
+        effect->SetValue(SkinTune::kRadius, c.radius);
+        effect->SetValue(SkinTune::kImageSize, c.size);
+        const CDIBPtr result = m_renderer.Render();
+        ASSERT_TRUE(expected && result);
+        EXPECT_LE(MaxDifference(result, expected), 2);
+        EXPECT_GT(MaxDifference(result, source), 1000);
+    }
 }
 
 }  // namespace
