@@ -92,6 +92,7 @@ TEST(ExifReader, ChecksTheHeader) {
     };
     EXPECT_TRUE(parses({'I', 'I', 42, 1, 8}));
     EXPECT_TRUE(parses({'M', 'M', 1, 85, 0, 0, 0, 8}));
+    EXPECT_TRUE(parses({'I', 'I', 82, 0, 8}));
     EXPECT_FALSE(parses({'I', 'I', 42, 0, 8}, 7));
     EXPECT_FALSE(parses({'I', 'M', 42, 0, 8}));
     EXPECT_FALSE(parses({'I', 'I', 43, 0, 8}));
@@ -149,6 +150,25 @@ TEST(ExifReader, LeavesOutUnsoundEntriesAndReadsNumbersPastTheEndAsZero) {
     EXPECT_EQ(reader.GetMakerNoteOffset(), 8u);
 }
 
+TEST(ExifReader, KeepsValuesOfFewerThan524288Elements) {
+    for (const DWORD count : {0x7FFFFu, 0x80000u}) {
+        const CExifTagList tags = Read(TiffWriter().Finish({{1, Byte, count, Bytes(count, 5)}})).GetTags(Image);
+        EXPECT_EQ(tags.size(), count < 0x80000 ? 1u : 0u) << count;
+    }
+}
+
+TEST(ExifReader, ALeafColourSpaceIsSrgbForRgbAndUncalibratedWhenSaidSo) {
+    const std::pair<const char*, int> cases[] = {{"sRGB IEC61966", 1}, {"Adobe 1998", 5}, {"uncalibrated", 65535}};
+    for (const auto& [text, code] : cases) {
+        const std::string packet =
+            std::string("........<x:xmpmeta><leaf:ColorSpace>") + text + "</leaf:ColorSpace></x:xmpmeta>";
+        TiffWriter w;
+        const CExifReader reader = Read(Concat({w.Finish({w.LongEntry(34310, 0)}), Text(packet)}));
+        ASSERT_THAT(Numbers(reader.GetTags(Exif)), ElementsAre(40961)) << text;
+        EXPECT_EQ(reader.GetTags(Exif)[0].GetShort(), code) << text;
+    }
+}
+
 TEST(ExifReader, RepeatedPointersAndValuesDoNotMultiplyTheBlock) {
     TiffWriter w;
     const DWORD value = w.Place(Bytes(100000));
@@ -178,7 +198,8 @@ TEST(ExifReader, KeepsTheThumbnailOnlyFromASoundDirectory) {
     EXPECT_EQ(thumbnail.yResolution, std::nullopt);
     EXPECT_EQ(thumbnail.resolutionUnit, 2);
     EXPECT_EQ(Read(block(1, 3)).GetThumbnail().bytes, block(1, 3));
-    for (const Bytes& unsound : {block(6, 500), block(6, 0xFFFFFFFF), block(6, 3, {{1, Short, 2000, Bytes(4000)}}),
+    EXPECT_THAT(Read(block(6, 3, {{1, Short, 1024, Bytes(2048)}})).GetThumbnail().bytes, ElementsAre(1, 2, 3));
+    for (const Bytes& unsound : {block(6, 500), block(6, 0xFFFFFFFF), block(6, 3, {{1, Short, 1025, Bytes(2050)}}),
                                  block(6, 3, std::vector(28, TiffWriter().ShortEntry(1)))}) {
         EXPECT_THAT(Read(unsound).GetThumbnail().bytes, IsEmpty());
     }
