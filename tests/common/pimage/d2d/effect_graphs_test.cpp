@@ -146,10 +146,10 @@ struct Asked {
 Asked g_toneMap, g_clarity;
 
 template <Asked& Record, UINT32 PassedInput>
-class Stand final : public CD2DEffectBase {
+class StandIn final : public CD2DEffectBase {
 public:
     static HRESULT Register(ID2D1Factory1& factory, const GUID& classId, bool isToneMap) {
-        using Self = Stand;
+        using Self = StandIn;
         std::vector<PropertyDescription> properties;
         const PropertyDescription radius{Bind<&Self::radius, kRecordRadius>(L"Radius"), L"float", L"Radius"};
         if (isToneMap) {
@@ -180,7 +180,7 @@ public:
 private:
     static HRESULT Create(ComPtr<IUnknown>& effect) {
         ++Record.made;
-        return CreateEffect<Stand>(effect);
+        return CreateEffect<StandIn>(effect);
     }
     static constexpr auto kRecordRadius = [](float& v) { return (Record.radius = v, true); };
     static constexpr auto kRecordAmount = [](float& v) { return (Record.amount = v, true); };
@@ -241,8 +241,8 @@ TEST_F(EffectGraphs, DehazeSizesItsSubEffectsByTheDiagonalAndTheQuality) {
         {{1000, 1000}, 2, 4, 70.711f, 7.0711f},
     };
     const auto factory = m_renderer.GetContextWrapper()->GetFactory();
-    ASSERT_EQ((Stand<g_toneMap, 0>::Register(*factory, CD2DEffectLocalToneMap::kClassId, true)), S_OK);
-    ASSERT_EQ((Stand<g_clarity, 1>::Register(*factory, CD2DEffectDehazeClarity::kClassId, false)), S_OK);
+    ASSERT_EQ((StandIn<g_toneMap, 0>::Register(*factory, CD2DEffectLocalToneMap::kClassId, true)), S_OK);
+    ASSERT_EQ((StandIn<g_clarity, 1>::Register(*factory, CD2DEffectDehazeClarity::kClassId, false)), S_OK);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.x << 'x' << c.size.y << " quality " << c.quality);
         g_toneMap = g_clarity = {};
@@ -270,8 +270,8 @@ TEST_F(EffectGraphs, DehazeSizesItsSubEffectsByTheDiagonalAndTheQuality) {
 // and enlarged again, both with cubic interpolation.
 TEST_F(EffectGraphs, DehazesLowFrequenciesAreABlurOfASixteenthSizedCopy) {
     const auto factory = m_renderer.GetContextWrapper()->GetFactory();
-    ASSERT_EQ((Stand<g_toneMap, 0>::Register(*factory, CD2DEffectLocalToneMap::kClassId, true)), S_OK);
-    ASSERT_EQ((Stand<g_clarity, 1>::Register(*factory, CD2DEffectDehazeClarity::kClassId, false)), S_OK);
+    ASSERT_EQ((StandIn<g_toneMap, 0>::Register(*factory, CD2DEffectLocalToneMap::kClassId, true)), S_OK);
+    ASSERT_EQ((StandIn<g_clarity, 1>::Register(*factory, CD2DEffectDehazeClarity::kClassId, false)), S_OK);
     const CDIBPtr source = Picture(96, 64);
     const auto effect = m_renderer.Prepare(source, CD2DEffectDehaze::Register, CD2DEffectDehaze::kClassId);
     ASSERT_TRUE(effect);
