@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "common/pimage/d2d/nlm/nlm_color.h"
+#include "common/pimage/d2d/nlm/nlm_level.h"
 #include "common/pimage/d2d/nlm/pyramid_nlm_denoise.h"
 #include "tests/support/test_images.h"
 
@@ -93,6 +94,26 @@ TEST(ColorDenoise, MergesTheLumaWithGivenColourDifferencesAndKeepsAlpha) {
             for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(out[channel], expected[channel], 3);
             EXPECT_EQ(out[3], in[3]);
         }
+    }
+}
+
+// A plane three rows high has a pyramid of one level, at which the strength is squared.
+TEST(ColorDenoise, AColourDifferencePlaneIsDenoisedAtTwiceTheStrengthWithSmallPatchesAndPixelSums) {
+    const CDIBPtr plane = PaintImage(40, 3, PixelFormat::Gray16, [](int x, int y) {
+        return UnitColor{0.5 + 0.004 * ((x * 7 + y * 13) % 5 - 2) + (x > 20 ? 0.1 : 0.0)};
+    });
+    for (const float c : {0.2f, 0.3f, 0.45f}) {
+        SCOPED_TRACE(c);
+        const CDIBPtr expected = CDIBFactory::CloneDIB(plane);
+        ASSERT_TRUE(NLMDenoiseLevel(expected, {.strength = std::min(2 * c * 2 * c, 1.0f),
+                                               .blend = 0.8f,
+                                               .searchRadius = std::max(4 * std::sqrt(c), 2.0f),
+                                               .patchRadius = 1,
+                                               .blockMode = false,
+                                               .curve = BlendCurve::Chroma}));
+        const CDIBPtr result = DenoiseChromaPlane(CDIBFactory::CloneDIB(plane), {c, 0.8f, 0.0f}, {}, false);
+        EXPECT_TRUE(SameImage(result, expected));
+        EXPECT_FALSE(SameImage(result, plane));
     }
 }
 
