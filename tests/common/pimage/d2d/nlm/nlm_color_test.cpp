@@ -100,7 +100,7 @@ TEST(ColorDenoise, MergesTheLumaWithGivenColourDifferencesAndKeepsAlpha) {
 // A plane three rows high has a pyramid of one level, at which the strength is squared.
 TEST(ColorDenoise, AColourDifferencePlaneIsDenoisedAtTwiceTheStrengthWithSmallPatchesAndPixelSums) {
     const CDIBPtr plane = PaintImage(40, 3, PixelFormat::Gray16, [](int x, int y) {
-        return UnitColor{0.5 + 0.004 * ((x * 7 + y * 13) % 5 - 2) + (x > 20 ? 0.1 : 0.0)};
+        return UnitColor{(x > 20 ? 0.85 : 0.15) + 0.004 * ((x * 7 + y * 13) % 5 - 2)};
     });
     for (const float c : {0.2f, 0.3f, 0.45f}) {
         SCOPED_TRACE(c);
