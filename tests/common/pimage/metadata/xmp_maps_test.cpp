@@ -12,7 +12,7 @@ namespace {
 
 enum Form { kPlain, kArray, kLanguageAlternative, kStructureField };
 
-// The URIs of the XMP specification, by prefix. The maker's own two are checked apart.
+// The published URIs of the standard XMP namespaces, by prefix. The maker's own two are checked apart.
 const std::map<std::string_view, std::string_view> kStandardNamespaces = {
     {"xmp", "http://ns.adobe.com/xap/1.0/"},
     {"dc", "http://purl.org/dc/elements/1.1/"},
