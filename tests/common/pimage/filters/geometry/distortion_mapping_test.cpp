@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -127,6 +128,92 @@ TEST(DistortionMapping, NearestSamplesComeFromThePositionsOfThePlainField) {
             }
         }
         EXPECT_GT(compared, kSize.cx * kSize.cy * 9 / 10) << &test - cases;
+    }
+}
+
+// The point mappers written out; their centre is the whole pixel at the integer halves of the size.
+struct PlainPoints {
+    PlainPoints(SIZE size, int kind, int amount, int scalePercent)
+        : model(kind),
+          width(size.cx),
+          centerX(size.cx / 2),
+          centerY(size.cy / 2),
+          scale(scalePercent * 0.01),
+          zoom(100.0 / scalePercent) {
+        diagonal = std::sqrt(static_cast<double>(size.cx) * size.cx + static_cast<double>(size.cy) * size.cy);
+        k = model == 2 ? amount * 0.0314159265 : model == 1 ? -amount * 0.01 : amount * 0.01;
+    }
+
+    POINT Place(double x, double y) const {
+        return {static_cast<LONG>(x + centerX + 0.5), static_cast<LONG>(y + centerY + 0.5)};
+    }
+
+    POINT Map(POINT p) const {
+        const double dx = p.x - centerX;
+        const double dy = p.y - centerY;
+        if (model == 2) {
+            const double theta = std::sqrt(dx * dx + dy * dy) * k / width;
+            const double f = theta == 0 ? 1 : std::tan(theta) / theta;
+            return Place(f * dx * scale, f * dy * scale);
+        }
+        const double rho = std::sqrt(dx * dx + dy * dy) / diagonal;
+        const double r = (k * rho * rho + 1) * rho * diagonal;
+        const double angle = std::atan2(dy, dx);
+        return Place(std::cos(angle) * r * scale, std::sin(angle) * r * scale);
+    }
+
+    POINT Unmap(POINT p) const {
+        double dx = (p.x - centerX) * zoom;
+        double dy = (p.y - centerY) * zoom;
+        if (model == 2) {
+            dx *= zoom;
+            dy *= zoom;
+            const double theta = std::sqrt(dx * dx + dy * dy) * k / width;
+            const double f = theta == 0 ? 1 : std::atan(theta) / theta;
+            return Place(f * dx, f * dy);
+        }
+        const double r = std::sqrt(dx * dx + dy * dy) / diagonal;
+        double u = r;
+        for (int i = 0; i < 60; ++i) u -= (k * u * u * u + u - r) / (3 * k * u * u + 1);
+        const double angle = std::atan2(dy, dx);
+        return Place(std::cos(angle) * u * diagonal, std::sin(angle) * u * diagonal);
+    }
+
+    int model;
+    double width;
+    double centerX;
+    double centerY;
+    double scale;
+    double zoom;
+    double diagonal;
+    double k;
+};
+
+TEST(DistortionMapping, PointsMoveByTheFormulasAtEveryZoom) {
+    struct Case {
+        int model, amount, scalePercent;
+    };
+    const Case cases[] = {{0, 20, 100}, {0, 45, 120}, {1, 30, 85}, {2, 100, 100}, {2, 100, 120}, {2, 70, 80}};
+    for (const SIZE size : {SIZE{160, 120}, SIZE{301, 207}}) {
+        for (const Case& test : cases) {
+            const PlainPoints plain(size, test.model, test.amount, test.scalePercent);
+            const auto model = static_cast<DistortionModel>(test.model);
+            for (int y = 3; y < size.cy; y += 23) {
+                for (int x = 1; x < size.cx; x += 29) {
+                    POINT mapped{x, y};
+                    CDistortionCorrection::MapPoint(size, test.amount, model, test.scalePercent, mapped, nullptr);
+                    const POINT expected = plain.Map({x, y});
+                    EXPECT_TRUE(mapped.x == expected.x && mapped.y == expected.y)
+                        << "model " << test.model << " zoom " << test.scalePercent << " from " << x << ", " << y;
+                    POINT unmapped[8];
+                    std::fill(std::begin(unmapped), std::end(unmapped), POINT{x, y});
+                    CDistortionCorrection::UnmapPoints(size, test.amount, model, test.scalePercent, unmapped, nullptr);
+                    const POINT back = plain.Unmap({x, y});
+                    EXPECT_TRUE(unmapped[7].x == back.x && unmapped[7].y == back.y)
+                        << "model " << test.model << " zoom " << test.scalePercent << " back from " << x << ", " << y;
+                }
+            }
+        }
     }
 }
 

@@ -1,0 +1,95 @@
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "common/pimage/filters/color/split_tone.h"
+#include "tests/support/test_images.h"
+
+namespace ovk {
+namespace {
+
+using namespace test;
+
+struct ToneCase {
+    int shadowsHue, shadowsSaturation, highlightsHue, highlightsSaturation, balance;
+};
+
+// Pure colour of a hue at a lightness, by sextants in single precision; red, green, blue on the scale `top`.
+std::array<int, 3> PureColor(int degrees, float lightness, int top) {
+    const float h = static_cast<float>(degrees) / 360;
+    const float m2 = lightness <= 0.5f ? lightness * 2 : lightness + 1 - lightness;
+    const float m1 = 2 * lightness - m2;
+    const int k = static_cast<int>(6 * h);
+    const float f = (6 * h - static_cast<float>(k)) * (m2 - m1);
+    const float rising = m1 + f;
+    const float falling = m2 - f;
+    std::array<float, 3> rgb{m2, rising, m1};
+    if (k == 1) rgb = {falling, m2, m1};
+    if (k == 2) rgb = {m1, m2, rising};
+    if (k == 3) rgb = {m1, falling, m2};
+    if (k == 4) rgb = {rising, m1, m2};
+    if (k == 5) rgb = {m2, m1, falling};
+    std::array<int, 3> samples{};
+    for (int c = 0; c < 3; ++c) samples[c] = static_cast<int>(rgb[c] * static_cast<float>(top) + 0.5f);
+    return samples;
+}
+
+// The weight of the shadows' tint at lightness level `i`.
+double ShadowWeight(int i, int top, int balance) {
+    const int b = balance + 50;
+    const double c = 0.25 + 0.75 * 0.02 * std::abs(b - 50);
+    const auto unmirrored = [&](int level) {
+        const double x = static_cast<double>(level) / top;
+        return x < c ? 1.0 : std::exp(-10.716735253772292 * (x - c) * (x - c));
+    };
+    return b >= 50 ? 1 - unmirrored(top - i) : unmirrored(i);
+}
+
+Rgba PlainSplitTone(Rgba pixel, const ToneCase& test, int top) {
+    const float sS = static_cast<float>(test.shadowsSaturation * 0.0075);
+    const float sH = static_cast<float>(test.highlightsSaturation * 0.0075);
+    const int sum = std::min({pixel[0], pixel[1], pixel[2]}) + std::max({pixel[0], pixel[1], pixel[2]});
+    const int i = static_cast<int>(std::rint(sum / 2.0));
+    const float lightness = static_cast<float>(i) / static_cast<float>(top);
+    const auto shadows = PureColor(test.shadowsHue, lightness, top);
+    const auto highlights = PureColor(test.highlightsHue, lightness, top);
+    const double w = ShadowWeight(i, top, test.balance);
+    Rgba out = pixel;
+    for (int c = 0; c < 3; ++c) {
+        const auto s = static_cast<float>(pixel[c]);
+        const float shadow = static_cast<float>(shadows[c]) * sS + s * (1 - sS);
+        const float highlight = static_cast<float>(highlights[c]) * sH + s * (1 - sH);
+        out[c] = static_cast<int>(std::rint(shadow * w + highlight * (1 - w)));
+    }
+    return out;
+}
+
+TEST(SplitTone, EveryPixelIsTintedByItsRoundedLightness) {
+    const ToneCase cases[] = {
+        {240, 100, 30, 60, 0},   {0, 35, 130, 0, -17},  {300, 0, 359, 80, 23},
+        {90, 70, 200, 100, -50}, {170, 55, 60, 45, 50},
+    };
+    for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
+        const CDIBPtr src = NoiseImage(64, 16, format);
+        const int top = MaxSample(src);
+        for (const ToneCase& test : cases) {
+            CSplitToneParams params;
+            params.m_shadowsHue = test.shadowsHue;
+            params.m_shadowsSaturation = test.shadowsSaturation;
+            params.m_highlightsHue = test.highlightsHue;
+            params.m_highlightsSaturation = test.highlightsSaturation;
+            params.m_balance = test.balance;
+            const CDIBPtr result = CSplitTone().Run(src, params);
+            ASSERT_TRUE(result);
+            for (int y = 0; y < 16; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    ASSERT_EQ(PixelAt(result, x, y), PlainSplitTone(PixelAt(src, x, y), test, top))
+                        << testing::PrintToString(format) << " case " << &test - cases << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ovk
