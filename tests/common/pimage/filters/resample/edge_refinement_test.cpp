@@ -264,14 +264,15 @@ CDIBPtr Texture(PixelFormat format) {
     });
 }
 
-// A first pass of colours in and around the sectors of skin.
+// A first pass of colours in and around the sectors of skin, some of them nearly grey.
 CDIBPtr Skin(PixelFormat format, SIZE size) {
     std::mt19937 random(3);
     const auto unit = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
-    return PaintImage(size.cx, size.cy, format, [&](int, int) {
+    return PaintImage(size.cx, size.cy, format, [&](int x, int y) {
+        const bool grey = (x + y) % 4 == 0;
         const double red = unit(0.24, 1.0);
-        const double green = red * unit(0.4, 1.0);
-        const double blue = std::min(1.0, green * unit(0.3, 1.1));
+        const double green = red * (grey ? unit(0.85, 1.0) : unit(0.05, 1.0));
+        const double blue = std::min(1.0, green * (grey ? unit(0.85, 1.15) : unit(0.3, 1.8)));
         return UnitColor{red, green, blue, 1};
     });
 }
