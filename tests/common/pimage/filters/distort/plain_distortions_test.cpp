@@ -3,6 +3,7 @@
 
 #include "common/pimage/filters/distort/antialias_around_circle.h"
 #include "common/pimage/filters/distort/shear.h"
+#include "common/pimage/filters/distort/weave.h"
 #include "tests/support/test_images.h"
 
 namespace ovk {
@@ -74,6 +75,40 @@ TEST(AntialiasAroundCircle, BlendsTheRimByItsDistanceBeyondTheRadius) {
                 ASSERT_EQ(Read(result, x, y), expected) << size.cx << " at " << x << ", " << y;
             }
         }
+    }
+}
+
+// The longest run of fill-coloured pixels along any row or column: the gaps between strands, where neither is on top.
+int WidestGap(const CDIBPtr& image, bool alongRows) {
+    const int lines = alongRows ? image->GetHeight() : image->GetWidth();
+    const int length = alongRows ? image->GetWidth() : image->GetHeight();
+    int widest = 0;
+    for (int line = 0; line < lines; ++line) {
+        int run = 0;
+        for (int i = 0; i < length; ++i) {
+            const Rgba pixel = alongRows ? PixelAt(image, i, line) : PixelAt(image, line, i);
+            run = pixel == Rgba{0, 0, 0, 255} ? run + 1 : 0;
+            widest = std::max(widest, run);
+        }
+    }
+    return widest;
+}
+
+TEST(Weave, GapsAreTheTruncatedShareOfTheStrandMadeEven) {
+    constexpr int kSide = 200;
+    const CDIBPtr white = FlatImage(kSide, kSide, PixelFormat::BGR24, {1, 1, 1});
+    for (const auto& [strandWidth, gapWidth] :
+         {std::pair{100, 61}, {150, 90}, {100, 70}, {100, 5}, {120, 37}, {80, 130}}) {
+        CWeaveParams params;
+        params.m_strandWidth = strandWidth;
+        params.m_gapWidth = gapWidth;
+        const CDIBPtr result = CWeave().Run(white, params);
+        ASSERT_TRUE(result);
+        const auto strand = static_cast<int>(kSide * strandWidth * 0.001);
+        const auto wanted = static_cast<int>(gapWidth * strand * 0.004);
+        const int gap = std::max(wanted % 2 ? wanted + 1 : wanted, 2);
+        EXPECT_EQ(WidestGap(result, true), gap) << strandWidth << ", " << gapWidth;
+        EXPECT_EQ(WidestGap(result, false), gap) << strandWidth << ", " << gapWidth;
     }
 }
 
