@@ -12,6 +12,7 @@ struct Entry {
     WORD tag;
     TiffType type;
     DWORD count;
+    DWORD value = 0;  // Of a value of four bytes or less.
 };
 
 void Put(Bytes& bytes, std::uint64_t value, int size) {
@@ -33,7 +34,7 @@ Bytes Block(const std::vector<Entry>& first, const std::vector<Entry>& second = 
             Put(block, entry.tag, 2);
             Put(block, static_cast<WORD>(entry.type), 2);
             Put(block, entry.count, 4);
-            Put(block, size > 4 ? valueAt : 0, 4);
+            Put(block, size > 4 ? valueAt : entry.value, 4);
             if (size > 4) valueAt += size;
         }
         Put(block, entries == &first && !second.empty() ? secondAt : 0, 4);
@@ -54,8 +55,8 @@ TEST(ExifLimits, ValuesUpToTheElementLimitAreKeptAndLargerOnlyForTheMakerNoteAnd
         Entry entry;
         bool kept;
     } cases[] = {
-        {{1, Undefined, kLimit - 1}, true},  {{1, Undefined, kLimit}, false}, {{37500, Undefined, kLimit}, true},
-        {{50740, Byte, kLimit}, true},       {{37500, Undefined, 12}, true},  {{37500, Undefined, 11}, false},
+        {{1, Undefined, kLimit - 1}, true}, {{1, Undefined, kLimit}, false}, {{37500, Undefined, kLimit}, true},
+        {{50740, Byte, kLimit}, true},      {{37500, Undefined, 12}, true},  {{37500, Undefined, 11}, false},
     };
     for (const auto& c : cases) {
         CExifReader reader;
@@ -75,14 +76,35 @@ TEST(ExifLimits, AThumbnailDirectoryHoldsAtMost32EntriesOf1024ElementsUnlessByte
         std::vector<Entry> entries;
         bool sound;
     } cases[] = {
-        {std::vector<Entry>(31, {1, Short, 1}), true}, {std::vector<Entry>(32, {1, Short, 1}), false},
-        {{{1, Short, 1024}}, true},                   {{{1, Short, 1025}}, false},
-        {{{1, Long, 1025}}, false},                    {{{1, Byte, 5000}}, true},
-        {{{1, Ascii, 5000}}, true},                    {{{1, Undefined, 1025}}, false},
+        {std::vector<Entry>(31, {1, Short, 1}), true},
+        {std::vector<Entry>(32, {1, Short, 1}), false},
+        {{{1, Short, 1024}}, true},
+        {{{1, Short, 1025}}, false},
+        {{{1, Long, 1025}}, false},
+        {{{1, Byte, 5000}}, true},
+        {{{1, Ascii, 5000}}, true},
+        {{{1, Undefined, 1025}}, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(thumbnail(c.entries), c.sound) << &c - cases;
     }
+}
+
+TEST(ExifLimits, AJpegThumbnailIsKeptOnlyIfItLiesWhollyWithinTheBlock) {
+    const auto thumbnail = [](DWORD offset, DWORD length) {
+        const std::vector<Entry> entries{{259, Short, 1, 6}, {513, Long, 1, offset}, {514, Long, 1, length}};
+        CExifReader reader;
+        EXPECT_TRUE(reader.Parse(Block({{271, Ascii, 4}}, entries), true));
+        return reader.GetThumbnail().bytes.size();
+    };
+    const auto size =
+        static_cast<DWORD>(Block({{271, Ascii, 4}}, {{259, Short, 1}, {513, Long, 1}, {514, Long, 1}}).size());
+    EXPECT_EQ(thumbnail(size - 5, 5), 5u);
+    EXPECT_EQ(thumbnail(size - 5, 6), 0u);
+    EXPECT_EQ(thumbnail(size - 1, 1), 1u);
+    EXPECT_EQ(thumbnail(0, 4), 0u);
+    EXPECT_EQ(thumbnail(8, 0), 0u);
+    EXPECT_EQ(thumbnail(0x80000000u, 4), 0u);
 }
 
 TEST(ExifLimits, AColorMapKeepsItsFirst256Elements) {

@@ -69,14 +69,13 @@ TEST(NLMPlane, GrayPlanesFollowTheLevelStrengthsBlendsAndSearch) {
         SIZE size;
         float strength, blend;
     } cases[] = {
-        {{70, 40}, 1.0f, 0.5f}, {{70, 40}, 0.6f, 0.9f},  {{45, 15}, 0.8f, 0.3f},  {{30, 9}, 1.7f, 0.7f},
+        {{70, 40}, 1.0f, 0.5f}, {{70, 40}, 0.6f, 0.9f}, {{45, 15}, 0.8f, 0.3f},  {{30, 9}, 1.7f, 0.7f},
         {{9, 7}, 0.9f, 0.6f},   {{40, 3}, 0.75f, 0.8f}, {{64, 48}, 2.2f, 0.95f},
     };
     for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::Gray16}) {
         for (const auto& c : cases) {
             const CDIBPtr plane = NoiseImage(c.size.cx, c.size.cy, format, 7);
-            const CDIBPtr denoised =
-                DenoiseGray(plane, {.strength = c.strength, .blend = c.blend}, {}, false);
+            const CDIBPtr denoised = DenoiseGray(plane, {.strength = c.strength, .blend = c.blend}, {}, false);
             ASSERT_TRUE(denoised);
             EXPECT_TRUE(SameImage(denoised, ReferenceGray(plane, c.strength, c.blend)))
                 << static_cast<int>(format) << ' ' << &c - cases;

@@ -21,8 +21,8 @@ CDIBPtr Blurred(const CDIBPtr& image, float radius) {
 // A Sobel magnitude of the lightly blurred grey image, zero up to the threshold and scaled above it, in a frame of
 // zeros; then blurred with the image's scale.
 CDIBPtr ReferenceMask(const CDIBPtr& source, const CPyramidNLMDenoiseParams& params) {
-    const CDIBPtr grey = Blurred(ConvertPixelFormat(ConvertPixelFormat(source, PixelFormat::BGR24), PixelFormat::Gray8),
-                                 1.0f);
+    const CDIBPtr grey =
+        Blurred(ConvertPixelFormat(ConvertPixelFormat(source, PixelFormat::BGR24), PixelFormat::Gray8), 1.0f);
     const CDIBPtr edges = CDIBFactory::CloneDIB(grey);
     const int width = grey->GetWidth(), height = grey->GetHeight();
     const float gain = 5.0f * params.m_preserveDetail;
@@ -84,9 +84,9 @@ TEST(PreserveDetail, EdgesTakeALighterDenoiseAtTwiceThePreservedShare) {
         lighter.m_lumaAmount = 0.5f;
         lighter.m_lumaStrength = 1.0f;
         const LayerBlendParams blend{.opacityPercent = std::min(static_cast<int>(200 * c.preserve), 100)};
-        const CDIBPtr expected = BlendLayerToCopy(CPyramidNLMDenoise().Run(source, full), {},
-                                                  CPyramidNLMDenoise().Run(source, lighter),
-                                                  ReferenceMask(source, params), blend);
+        const CDIBPtr expected =
+            BlendLayerToCopy(CPyramidNLMDenoise().Run(source, full), {}, CPyramidNLMDenoise().Run(source, lighter),
+                             ReferenceMask(source, params), blend);
         EXPECT_TRUE(SameImage(CPyramidNLMDenoise().Run(source, params), expected)) << &c - kCases;
     }
 }
