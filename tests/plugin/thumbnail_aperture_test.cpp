@@ -18,10 +18,12 @@ TEST_F(ThumbnailAperture, IsKeptUnlessItIsLargerThanTheThumbnail) {
     for (const auto& c : cases) {
         const HeifFile file{.items = {PositionItem(1, 96, 72), With(PositionItem(2), {c.aperture})},
                             .references = {{"thmb", 2, {1}}}};
-        EXPECT_TRUE(SameImage(Decode(file, {.mode = kThumbnail}).image, Expected(64, 48, [&](int x, int y) {
-                                  const int from = x + c.shift;
-                                  return from >= 0 && from < 64 ? Rgba{from, y, 255} : Rgba{};
-                              })))
+        EXPECT_TRUE(SameImage(Decode(file, {.mode = kThumbnail}).image,
+                              Expected(64, 48,
+                                       [&](int x, int y) {
+                                           const int from = x + c.shift;
+                                           return from >= 0 && from < 64 ? Rgba{from, y, 255} : Rgba{};
+                                       })))
             << &c - cases;
     }
 }
