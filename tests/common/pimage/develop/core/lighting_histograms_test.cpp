@@ -15,8 +15,8 @@ struct Histograms {
 
 // Each sample after exposure and white balance, in 8-bit levels, counted against the pixel's two local levels:
 // once per channel by its brightening level, and three times by its darkening level at its largest channel.
-Histograms CountedHistograms(const CDIBPtr& source, const CDIBPtr& brightening, const CDIBPtr& darkening,
-                             double stops, std::array<double, 3> gains) {
+Histograms CountedHistograms(const CDIBPtr& source, const CDIBPtr& brightening, const CDIBPtr& darkening, double stops,
+                             std::array<double, 3> gains) {
     const int max = MaxSample(source);
     const double q = std::exp2(stops);
     const auto level = [&](int sample, int channel) {
@@ -55,14 +55,15 @@ CDIBPtr Probe() {
 }
 
 CDIBPtr LevelRamp(bool rising) {
-    return PaintImage(256, 2, PixelFormat::Gray8, [&](int x, int) { return UnitColor{(rising ? x : 255 - x) / 255.0}; });
+    return PaintImage(256, 2, PixelFormat::Gray8,
+                      [&](int x, int) { return UnitColor{(rising ? x : 255 - x) / 255.0}; });
 }
 
 CDIBPtr ProbeWith(RenderRig& rig) {
     const CDIBPtr probe = Probe();
-    return rig.core.RenderRGB(probe, rig.params,
-                              {.rect = probe->GetRect(), .darkeningLevels = LevelRamp(false),
-                               .brighteningLevels = LevelRamp(true)});
+    return rig.core.RenderRGB(
+        probe, rig.params,
+        {.rect = probe->GetRect(), .darkeningLevels = LevelRamp(false), .brighteningLevels = LevelRamp(true)});
 }
 
 TEST(RgbCore, AutomaticLightingIsFittedToTheBalancedSamplesAgainstTheirLevels) {

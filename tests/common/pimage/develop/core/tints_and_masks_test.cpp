@@ -30,8 +30,8 @@ void ExpectEveryPixel(const CDIBPtr& source, const CDIBPtr& result, const std::s
     for (int x = 0; x < source->GetWidth(); ++x) {
         Rgba want = expected(PixelAt(source, x, 0), max);
         want[3] = PixelAt(result, x, 0)[3];
-        ASSERT_EQ(PixelAt(result, x, 0), want) << label << " " << testing::PrintToString(source->GetFormat())
-                                                << " at " << x;
+        ASSERT_EQ(PixelAt(result, x, 0), want)
+            << label << " " << testing::PrintToString(source->GetFormat()) << " at " << x;
     }
 }
 
@@ -101,20 +101,20 @@ TEST(RgbCore, SplitToneWeighsItsTwoColoursByLightnessAroundTheBalance) {
             };
             const double shadowShare = tones.shadowsSaturation * 0.0075;
             const double highlightShare = tones.highlightsSaturation * 0.0075;
-            ExpectEveryPixel(ramps, rig.Render(ramps), "balance " + std::to_string(tones.balance),
-                             [&](Rgba pixel, int) {
-                                 const HSL own = (max == 255 ? RGBToHSL : RGBToHSL16)(pixel[0], pixel[1], pixel[2]);
-                                 const int i = Nearest(static_cast<float>(max) * own.l, max);
-                                 const double a = weights[i];
-                                 const auto shadow = colourAt(tones.shadowsHue, i);
-                                 const auto highlight = colourAt(tones.highlightsHue, i);
-                                 for (int c = 0; c < 3; ++c) {
-                                     const double high = highlight[c] * highlightShare + (1 - highlightShare) * pixel[c];
-                                     const double low = shadow[c] * shadowShare + (1 - shadowShare) * pixel[c];
-                                     pixel[c] = Nearest(high * (1 - a) + low * a, max);
-                                 }
-                                 return pixel;
-                             });
+            ExpectEveryPixel(
+                ramps, rig.Render(ramps), "balance " + std::to_string(tones.balance), [&](Rgba pixel, int) {
+                    const HSL own = (max == 255 ? RGBToHSL : RGBToHSL16)(pixel[0], pixel[1], pixel[2]);
+                    const int i = Nearest(static_cast<float>(max) * own.l, max);
+                    const double a = weights[i];
+                    const auto shadow = colourAt(tones.shadowsHue, i);
+                    const auto highlight = colourAt(tones.highlightsHue, i);
+                    for (int c = 0; c < 3; ++c) {
+                        const double high = highlight[c] * highlightShare + (1 - highlightShare) * pixel[c];
+                        const double low = shadow[c] * shadowShare + (1 - shadowShare) * pixel[c];
+                        pixel[c] = Nearest(high * (1 - a) + low * a, max);
+                    }
+                    return pixel;
+                });
         }
     }
 }
@@ -150,11 +150,10 @@ Rgba Tinted(Rgba pixel, const std::vector<std::pair<Tint, int>>& tints) {
 TEST(RgbCore, OverlayTintsMeetAtTheirWeightedMeanHue) {
     constexpr int kWidth = 7;
     const Tint tints[] = {{0.1f, 0.8f}, {0.6f, 0.5f}, {0.35f, 1.0f}};
-    const int masks[3][kWidth] = {{255, 0, 128, 200, 40, 255, 90},
-                                  {0, 255, 128, 60, 255, 255, 170},
-                                  {0, 0, 0, 255, 100, 255, 30}};
+    const int masks[3][kWidth] = {
+        {255, 0, 128, 200, 40, 255, 90}, {0, 255, 128, 60, 255, 255, 170}, {0, 0, 0, 255, 100, 255, 30}};
     const CDIBPtr source = PaintImage(kWidth, 1, PixelFormat::BGR24, [](int x, int) {
-        const UnitColor colours[] = {{0.2, 0.2, 0.2}, {0.5, 0.3, 0.1}, {0.1, 0.4, 0.7}, {0.8, 0.8, 0.75},
+        const UnitColor colours[] = {{0.2, 0.2, 0.2}, {0.5, 0.3, 0.1},   {0.1, 0.4, 0.7}, {0.8, 0.8, 0.75},
                                      {0.3, 0.6, 0.2}, {0.45, 0.45, 0.5}, {0.9, 0.2, 0.4}};
         return colours[x];
     });
@@ -162,9 +161,8 @@ TEST(RgbCore, OverlayTintsMeetAtTheirWeightedMeanHue) {
     CSelectiveAdjustmentGroup* groups[] = {&rig.params.TuningBrushes, &rig.params.TuningGradients,
                                            &rig.params.TuningRadialGradients};
     for (int g = 0; g < 3; ++g) {
-        const CDIBPtr mask = PaintImage(kWidth, 1, PixelFormat::Gray8, [&](int x, int) {
-            return UnitColor{masks[g][x] / 255.0};
-        });
+        const CDIBPtr mask =
+            PaintImage(kWidth, 1, PixelFormat::Gray8, [&](int x, int) { return UnitColor{masks[g][x] / 255.0}; });
         SelectiveAdjustment& adjustment = Under(*groups[g], mask, 2 * g + 1);
         adjustment.OverlayHue = tints[g].hue;
         adjustment.OverlaySaturation = tints[g].saturation;
@@ -199,9 +197,8 @@ TEST(RgbCore, ASmallerMaskIsReadAtTheScaledColumnAndRow) {
     };
     for (const Layout& layout : layouts) {
         RenderRig rig;
-        const CDIBPtr mask = PaintImage(layout.mask.cx, layout.mask.cy, PixelFormat::Gray8, [&](int x, int y) {
-            return UnitColor{valueAt(x, y) / 255.0};
-        });
+        const CDIBPtr mask = PaintImage(layout.mask.cx, layout.mask.cy, PixelFormat::Gray8,
+                                        [&](int x, int y) { return UnitColor{valueAt(x, y) / 255.0}; });
         SelectiveAdjustment& adjustment = Under(rig.params.TuningBrushes, mask);
         adjustment.RCurve[0].y = 0.1f;
         adjustment.RedTable.fill(255);

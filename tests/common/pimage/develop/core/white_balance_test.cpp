@@ -43,8 +43,8 @@ TEST(WhiteBalanceMultipliers, UndoTheLightAndTheTintColourAtTheirStrength) {
         int tint;
         double strength;
     };
-    const Case cases[] = {{6500, 20, 1},   {3200, -20, 1},  {8000, -21, 0.6}, {2500, 0, 1},    {5000, 150, 0.8}, {12000, -150, 1}, {4990, 1, 0.25}, {1800, 75, 1.3},
-                          {20000, -1, 1}, {3000, 50, 0}};
+    const Case cases[] = {{6500, 20, 1},    {3200, -20, 1},  {8000, -21, 0.6}, {2500, 0, 1},   {5000, 150, 0.8},
+                          {12000, -150, 1}, {4990, 1, 0.25}, {1800, 75, 1.3},  {20000, -1, 1}, {3000, 50, 0}};
     for (const Case& c : cases) {
         const ChannelGains actual = CalcWhiteBalanceMultipliers(c.kelvin, c.tint, c.strength);
         const Gains expected = Multipliers(c.kelvin, c.tint, c.strength);
@@ -108,8 +108,8 @@ TEST(RgbCore, WhiteBalanceWeighsItsGainsByLuminanceWithinTheirLimits) {
             for (int x = 0; x < swatches->GetWidth(); ++x) {
                 Rgba expected = Balanced(PixelAt(swatches, x, 0), gains, max);
                 expected[3] = PixelAt(result, x, 0)[3];
-                EXPECT_EQ(PixelAt(result, x, 0), expected)
-                    << testing::PrintToString(format) << " " << light.kelvin << " K, tint " << light.tint << ", swatch " << x;
+                EXPECT_EQ(PixelAt(result, x, 0), expected) << testing::PrintToString(format) << " " << light.kelvin
+                                                           << " K, tint " << light.tint << ", swatch " << x;
             }
         }
     }
