@@ -10,12 +10,12 @@ namespace {
 
 constexpr PixelFormat kColorFormats[] = {PixelFormat::BGR24, PixelFormat::RGBA64};
 
-// Three ramps that run apart, so that every channel meets every part of a curve.
+// Three ramps that run apart, from black to white, so that every channel meets every part of a curve.
 CDIBPtr Ramps(PixelFormat format) {
     constexpr int kWidth = 600;
     return PaintImage(kWidth, 1, format, [](int x, int) {
         const double t = x / (kWidth - 1.0);
-        return UnitColor{t, 1 - t, std::fmod(3 * t, 1.0)};
+        return UnitColor{t, t * t, t * std::fmod(5 * t, 1.0)};
     });
 }
 
