@@ -33,7 +33,8 @@ TEST(RgbCore, MaskedExposureInterpolatesItsTableByTheTotalOfItsStops) {
         double gradient;
         int gradientMask;
     };
-    const Case cases[] = {{0.3, 1.2, -0.7, 102}, {-5, -4.3, 0, 0}, {3, 5.2, 0, 0}, {0, -0.45, 0.9, 51}, {-1.1, 0.35, -2.5, 230}};
+    const Case cases[] = {
+        {0.3, 1.2, -0.7, 102}, {-5, -4.3, 0, 0}, {3, 5.2, 0, 0}, {0, -0.45, 0.9, 51}, {-1.1, 0.35, -2.5, 230}};
     for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
         const CDIBPtr ramp = PaintImage(700, 1, format, [](int x, int) {
             const double t = x / 699.0;
@@ -44,8 +45,8 @@ TEST(RgbCore, MaskedExposureInterpolatesItsTableByTheTotalOfItsStops) {
             RenderRig rig;
             On(rig.params.Exposure).Exposure = c.global;
             Under(rig.params.TuningBrushes, FlatImage(7, 1, PixelFormat::Gray8, {1}), 3).Exposure = c.brush;
-            Under(rig.params.TuningGradients, FlatImage(7, 1, PixelFormat::Gray8, {c.gradientMask / 255.0}))
-                .Exposure = c.gradient;
+            Under(rig.params.TuningGradients, FlatImage(7, 1, PixelFormat::Gray8, {c.gradientMask / 255.0})).Exposure =
+                c.gradient;
             const double stops = c.global + c.brush + c.gradient * c.gradientMask / 255.0;
             const CDIBPtr result = rig.Render(ramp);
             ASSERT_TRUE(result);
@@ -54,7 +55,8 @@ TEST(RgbCore, MaskedExposureInterpolatesItsTableByTheTotalOfItsStops) {
                 const Rgba rendered = PixelAt(result, x, 0);
                 for (int channel = 0; channel < 3; ++channel) {
                     ASSERT_EQ(rendered[channel], LocallyExposed(pixel[channel], stops, max))
-                        << testing::PrintToString(format) << " " << stops << " stops, at " << x << " channel " << channel;
+                        << testing::PrintToString(format) << " " << stops << " stops, at " << x << " channel "
+                        << channel;
                 }
             }
         }

@@ -154,5 +154,49 @@ TEST(RgbCore, MaskedWhiteBalanceAddsEachShareBeforeTheLimits) {
     }
 }
 
+// In the camera phase of a RAW render, masks move the white balance half way from 1, and the limits follow.
+TEST(RawCamera, MaskedWhiteBalanceMovesHalfWayBeforeTheLimits) {
+    RenderRig rig(true);
+    rig.params.BrightnessContrastCurves.UseLegacyCameraCurve = 1;
+    const CDIBPtr source = rig.SourceOf(Swatches(PixelFormat::RGBA64));
+    const int width = source->GetWidth();
+    const RenderRequest cameraPhase{.rect = source->GetRect(), .phases = RawPhases::Camera};
+    const CDIBPtr plain = rig.core.RenderRAW(source, rig.params, cameraPhase);
+    ASSERT_TRUE(plain);
+
+    struct Local {
+        int group;
+        int index;
+        int temp;
+        int tint;
+        int mask;
+    };
+    const Local adjustments[] = {{0, 1, 100, 60, 255},   {0, 4, 90, -150, 255}, {1, 0, 100, 60, 255},
+                                 {1, 6, -20, -150, 128}, {2, 3, 100, 70, 255},  {2, 7, 70, -120, 200},
+                                 {2, 5, 100, 80, 255}};
+    CSelectiveAdjustmentGroup* groups[] = {&rig.params.TuningBrushes, &rig.params.TuningGradients,
+                                           &rig.params.TuningRadialGradients};
+    Gains sums{1, 1, 1};
+    for (const Local& local : adjustments) {
+        SelectiveAdjustment& adjustment =
+            Under(*groups[local.group], FlatImage(width, 1, PixelFormat::Gray8, {local.mask / 255.0}), local.index);
+        adjustment.Temp = local.temp;
+        adjustment.Tint = local.tint;
+        const Gains gains = Multipliers(SliderToColorTemperature(local.temp), local.tint, 1);
+        for (int channel = 0; channel < 3; ++channel) sums[channel] += (gains[channel] - 1) * local.mask / 255.0;
+    }
+    const Gains halfWay = {(sums[0] - 1) * 0.5 + 1, (sums[1] - 1) * 0.5 + 1, (sums[2] - 1) * 0.5 + 1};
+    ASSERT_GT(halfWay[0], kHighest[0]);
+    ASSERT_LT(halfWay[2], kLowest[2]);
+
+    const CDIBPtr balanced = rig.core.RenderRAW(source, rig.params, cameraPhase);
+    ASSERT_TRUE(balanced);
+    for (int x = 0; x < width; ++x) {
+        Rgba expected = Balanced(PixelAt(plain, x, 0), halfWay, 65535);
+        expected[3] = PixelAt(balanced, x, 0)[3];
+        EXPECT_EQ(PixelAt(balanced, x, 0), expected) << "swatch " << x;
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
