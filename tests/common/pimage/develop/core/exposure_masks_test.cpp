@@ -33,8 +33,8 @@ TEST(RgbCore, MaskedExposureInterpolatesItsTableByTheTotalOfItsStops) {
         double gradient;
         int gradientMask;
     };
-    const Case cases[] = {
-        {0.3, 1.2, -0.7, 102}, {-5, -4.3, 0, 0}, {3, 5.2, 0, 0}, {0, -0.45, 0.9, 51}, {-1.1, 0.35, -2.5, 230}};
+    const Case cases[] = {{0.3, 1.2, -0.7, 102}, {-5, -4.3, 0, 0},    {3, 5.2, 0, 0},
+                          {3, 4.9, 0, 0},        {0, -0.45, 0.9, 51}, {-1.1, 0.35, -2.5, 230}};
     for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
         const CDIBPtr ramp = PaintImage(700, 1, format, [](int x, int) {
             const double t = x / 699.0;

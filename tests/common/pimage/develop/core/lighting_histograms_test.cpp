@@ -123,5 +123,60 @@ TEST(RgbCore, AutomaticLightingIsFittedToTheBalancedSamplesAgainstTheirLevels) {
     }
 }
 
+// A RAW image is counted as its camera phase leaves it, once for each pixel by its darkening level.
+TEST(RawCamera, AutomaticLightingIsFittedToTheCameraPhaseAgainstTheLevels) {
+    for (const double stops : {-0.6}) {
+        RenderRig fitted(true);
+        const CDIBPtr scene = PaintImage(60, 40, PixelFormat::RGBA64, [](int x, int y) {
+            const double tone = 0.03 + 0.8 * std::pow((x + 60.0 * y) / 2400, 1.2);
+            return UnitColor{tone, tone * (0.7 + 0.3 * std::cos(x * 0.3)), tone * (0.8 + 0.2 * std::sin(y * 0.4)), 1};
+        });
+        const CDIBPtr source = fitted.SourceOf(scene);
+        fitted.BuildLevels(scene);
+        On(fitted.params.Exposure).Exposure = stops;
+        const CDIBPtr camera =
+            fitted.core.RenderRAW(source, fitted.params, {.rect = source->GetRect(), .phases = RawPhases::Camera});
+        ASSERT_TRUE(camera);
+
+        CDevelopLightingParams& lighting = LightingIn(fitted.params, CDevelopLightingParams::kModeAdvanced);
+        lighting.Advanced.BrighteningComp = 0.6;
+        lighting.Advanced.DarkeningComp = 0.5;
+        fitted.core.FitLightingTo(source, fitted.params);
+        ASSERT_TRUE(fitted.core.AreLightingHistogramsValid());
+
+        const CDIBPtr& brightening = fitted.core.LocalContrast().GetBrighteningLevelImage();
+        const CDIBPtr& darkening = fitted.core.LocalContrast().GetDarkeningLevelImage();
+        Histograms counts;
+        for (int y = 0; y < camera->GetHeight(); ++y) {
+            for (int x = 0; x < camera->GetWidth(); ++x) {
+                const Rgba pixel = PixelAt(camera, x, y);
+                const int r = pixel[0] >> 8, g = pixel[1] >> 8, b = pixel[2] >> 8;
+                counts.darkening[PixelAt(darkening, x, y)[0] * 256 + std::max({r, g, b})] += 1;
+                for (const int value : {r, g, b}) ++counts.brightening[PixelAt(brightening, x, y)[0] * 256 + value];
+            }
+        }
+        CLCELightCurve reference;
+        reference.SetPerceptualThresholds(true);
+        reference.SetHistograms(counts.brightening, counts.darkening);
+        RenderRig given(true);
+        given.params = fitted.params;
+        given.params.Lighting.UseStoredCurves = 1;
+        ASSERT_TRUE(reference.BuildAutoBrightenCurve(0.6, reference.GetTuning().MOGBrightenSigma, 1,
+                                                     given.params.Lighting.BrighteningCurve));
+        ASSERT_TRUE(reference.BuildAutoDarkenCurve(0.5, reference.GetTuning().MOGDarkenSigma, 1,
+                                                   given.params.Lighting.DarkeningCurve));
+
+        const CDIBPtr probe = fitted.SourceOf(Probe());
+        const auto lit = [&](RenderRig& rig) {
+            return rig.core.RenderRGB(
+                probe, rig.params,
+                {.rect = probe->GetRect(), .darkeningLevels = LevelRamp(false), .brighteningLevels = LevelRamp(true)});
+        };
+        const CDIBPtr automatic = lit(fitted);
+        ASSERT_TRUE(automatic);
+        EXPECT_TRUE(SameImage(automatic, lit(given))) << stops;
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test

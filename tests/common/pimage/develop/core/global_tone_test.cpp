@@ -1,0 +1,122 @@
+#include <cmath>
+#include <string>
+
+#include "common/pimage/develop/corrections/color/advanced_color_processor.h"
+#include "common/pimage/develop/corrections/lighting/local_tone_table.h"
+#include "tests/common/pimage/develop/core/render_rig.h"
+
+namespace ovk::test {
+namespace {
+
+constexpr PixelFormat kColorFormats[] = {PixelFormat::BGR24, PixelFormat::RGBA64};
+
+CDIBPtr Ramps(PixelFormat format, int height = 1) {
+    constexpr int kWidth = 500;
+    return PaintImage(kWidth, height, format, [](int x, int) {
+        const double t = x / (kWidth - 1.0);
+        return UnitColor{t, t * t, t * std::fmod(4 * t, 1.0)};
+    });
+}
+
+// Highlight recovery bends towards a logarithm; exposure scales the linear value behind the cube root of log500.
+int Exposed(int sample, int max, double stops, double recovery) {
+    double x = static_cast<double>(sample) / max;
+    if (recovery > 0) x += (std::log(1 - 0.99 * x) / std::log(0.01) - x) * recovery * 0.3;
+    const double g = std::exp2(stops);
+    if (g != 1) x = std::cbrt(std::log(1 + (std::pow(500, x * x * x) - 1) * g * g * g) / std::log(500));
+    return std::min(static_cast<int>(x * max + 0.5), max);
+}
+
+TEST(RgbCore, ExposureAndHighlightRecoveryRoundToTheNearestLevel) {
+    for (const PixelFormat format : kColorFormats) {
+        for (const double stops : {0.7, -1.3, 2.2}) {
+            RenderRig rig;
+            On(rig.params.Exposure).Exposure = stops;
+            const CDIBPtr ramps = Ramps(format);
+            const int max = MaxSample(ramps);
+            const CDIBPtr result = rig.Render(ramps);
+            for (int x = 0; x < ramps->GetWidth(); ++x) {
+                const Rgba pixel = PixelAt(ramps, x, 0);
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(PixelAt(result, x, 0)[c], Exposed(pixel[c], max, stops, 0))
+                        << testing::PrintToString(format) << " " << stops << " stops at " << x;
+                }
+            }
+        }
+    }
+}
+
+// Recovery flattens colours, and adds 20 points of saturation for each unit, rounded, to make up for it.
+TEST(RgbCore, HighlightRecoveryAddsItsShareOfSaturation) {
+    for (const PixelFormat format : kColorFormats) {
+        for (const auto& [recovery, saturation] : {std::pair{0.6, 0}, {0.33, -2}, {0.8, 9}, {0.02, 0}}) {
+            RenderRig rig;
+            CDevelopExposureParams& exposure = On(rig.params.Exposure);
+            exposure.HighlightRecovery = recovery;
+            exposure.Saturation = saturation;
+            const CDIBPtr ramps = Ramps(format);
+            const int max = MaxSample(ramps);
+            const int amount = saturation + static_cast<int>(std::lround(recovery * 20));
+            CAdvancedColorProcessor processor;
+            CAdvancedColorProcessorParams colour;
+            colour.Saturation = static_cast<float>(amount * 0.01);
+            ASSERT_TRUE(processor.SetParams(colour, max == 65535));
+
+            const CDIBPtr result = rig.Render(ramps);
+            for (int x = 0; x < ramps->GetWidth(); ++x) {
+                const Rgba pixel = PixelAt(ramps, x, 0);
+                int r = Exposed(pixel[0], max, 0, recovery);
+                int g = Exposed(pixel[1], max, 0, recovery);
+                int b = Exposed(pixel[2], max, 0, recovery);
+                if (amount != 0 || saturation != 0) processor.ProcessPixel(r, g, b);
+                const Rgba rendered = PixelAt(result, x, 0);
+                ASSERT_EQ((std::array{rendered[0], rendered[1], rendered[2]}), (std::array{r, g, b}))
+                    << testing::PrintToString(format) << " recovery " << recovery << " at " << x;
+            }
+        }
+    }
+}
+
+// A pixel is raised by the brightening table at its brightening level and stretched down from white by the
+// darkening gain at its darkening level, in single precision.
+TEST(RgbCore, LightingRaisesBrighteningAndStretchesFromWhitePerSample) {
+    GainCurve brighten, darken;
+    for (int i = 0; i < 256; ++i) {
+        brighten[i] = 1 + 1.5 * std::exp(-(i - 60.0) * (i - 60.0) / 3000);
+        darken[i] = 1 + 0.6 * i / 255.0;
+    }
+    const CDIBPtr brightening = PaintImage(500, 3, PixelFormat::Gray8, [](int x, int) { return UnitColor{x % 256 / 255.0}; });
+    const CDIBPtr darkening =
+        PaintImage(500, 3, PixelFormat::Gray8, [](int x, int y) { return UnitColor{(x * 7 + y * 50) % 256 / 255.0}; });
+    for (const PixelFormat format : kColorFormats) {
+        RenderRig rig;
+        CDevelopLightingParams& lighting = LightingIn(rig.params, CDevelopLightingParams::kModeAdvanced);
+        lighting.UseStoredCurves = 1;
+        lighting.BrighteningCurve = brighten;
+        lighting.DarkeningCurve = darken;
+        const CDIBPtr ramps = Ramps(format, 3);
+        const int max = MaxSample(ramps);
+        const std::vector<float> tones = BuildLocalToneTable(brighten, max == 65535);
+        const CDIBPtr result = rig.core.RenderRGB(
+            ramps, rig.params, {.rect = ramps->GetRect(), .darkeningLevels = darkening, .brighteningLevels = brightening});
+        ASSERT_TRUE(result);
+        for (int y = 0; y < 3; ++y) {
+            for (int x = 0; x < ramps->GetWidth(); ++x) {
+                const int l = PixelAt(brightening, x, y)[0];
+                const auto w = static_cast<float>(darken[PixelAt(darkening, x, y)[0]]);
+                const float base = (1 - w) * static_cast<float>(max) + 0.5f;
+                const Rgba pixel = PixelAt(ramps, x, y);
+                for (int c = 0; c < 3; ++c) {
+                    const float lit = max == 255 ? w * tones[l * 256 + pixel[c]]
+                                                 : static_cast<float>(pixel[c]) * w * tones[l * 256 + (pixel[c] >> 8)];
+                    const float expected = std::clamp(std::nearbyint(lit + base), 0.0f, static_cast<float>(max));
+                    ASSERT_EQ(PixelAt(result, x, y)[c], static_cast<int>(expected))
+                        << testing::PrintToString(format) << " at " << x << ", " << y << " channel " << c;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
