@@ -85,7 +85,8 @@ TEST(RgbCore, LightingRaisesBrighteningAndStretchesFromWhitePerSample) {
         brighten[i] = 1 + 1.5 * std::exp(-(i - 60.0) * (i - 60.0) / 3000);
         darken[i] = 1 + 0.6 * i / 255.0;
     }
-    const CDIBPtr brightening = PaintImage(500, 3, PixelFormat::Gray8, [](int x, int) { return UnitColor{x % 256 / 255.0}; });
+    const CDIBPtr brightening =
+        PaintImage(500, 3, PixelFormat::Gray8, [](int x, int) { return UnitColor{x % 256 / 255.0}; });
     const CDIBPtr darkening =
         PaintImage(500, 3, PixelFormat::Gray8, [](int x, int y) { return UnitColor{(x * 7 + y * 50) % 256 / 255.0}; });
     for (const PixelFormat format : kColorFormats) {
@@ -98,7 +99,8 @@ TEST(RgbCore, LightingRaisesBrighteningAndStretchesFromWhitePerSample) {
         const int max = MaxSample(ramps);
         const std::vector<float> tones = BuildLocalToneTable(brighten, max == 65535);
         const CDIBPtr result = rig.core.RenderRGB(
-            ramps, rig.params, {.rect = ramps->GetRect(), .darkeningLevels = darkening, .brighteningLevels = brightening});
+            ramps, rig.params,
+            {.rect = ramps->GetRect(), .darkeningLevels = darkening, .brighteningLevels = brightening});
         ASSERT_TRUE(result);
         for (int y = 0; y < 3; ++y) {
             for (int x = 0; x < ramps->GetWidth(); ++x) {
@@ -113,6 +115,47 @@ TEST(RgbCore, LightingRaisesBrighteningAndStretchesFromWhitePerSample) {
                     ASSERT_EQ(PixelAt(result, x, y)[c], static_cast<int>(expected))
                         << testing::PrintToString(format) << " at " << x << ", " << y << " channel " << c;
                 }
+            }
+        }
+    }
+}
+
+// Curves through nodes on a line are that line, sampled at i / n and rounded: the channel's curve acts first, then
+// the master curve, then the two gammas.
+TEST(RgbCore, ToneCurvesTakeTheChannelThenTheMasterThenTheGammas) {
+    struct Line {
+        double y0;
+        double slope;
+    };
+    const Line master{0.1, 0.8};
+    const Line red{0.05, 0.75};
+    const auto sampled = [](Line line, int i, int n) { return static_cast<int>(line.y0 * n + line.slope * i + 0.5); };
+    for (const PixelFormat format : kColorFormats) {
+        RenderRig rig;
+        CDevelopToneCurveParams& curves = On(rig.params.ToneCurves);
+        curves.RGB.NodeCount = 3;
+        curves.RGB.NodesX[0] = 0, curves.RGB.NodesY[0] = 0.1;
+        curves.RGB.NodesX[1] = 0.3, curves.RGB.NodesY[1] = 0.34;
+        curves.RGB.NodesX[2] = 1, curves.RGB.NodesY[2] = 0.9;
+        curves.RGB.Gamma = 1.2;
+        curves.R.NodeCount = 3;
+        curves.R.NodesX[0] = 0, curves.R.NodesY[0] = 0.05;
+        curves.R.NodesX[1] = 0.6, curves.R.NodesY[1] = 0.5;
+        curves.R.NodesX[2] = 1, curves.R.NodesY[2] = 0.8;
+        curves.G.Gamma = 1.6;
+        const CDIBPtr ramps = Ramps(format);
+        const int max = MaxSample(ramps);
+        const double gammas[] = {1.2, 1.2 * 1.6, 1.2};
+        const CDIBPtr result = rig.Render(ramps);
+        for (int x = 0; x < ramps->GetWidth(); ++x) {
+            const Rgba pixel = PixelAt(ramps, x, 0);
+            for (int c = 0; c < 3; ++c) {
+                const int own = c == 0 ? std::min(sampled(red, pixel[c], max + 1), max) : pixel[c];
+                const int v = std::min(sampled(master, own, max + 1), max);
+                const auto expected =
+                    static_cast<int>(std::pow(static_cast<double>(v) / max, 1 / gammas[c]) * max + 0.5);
+                ASSERT_EQ(PixelAt(result, x, 0)[c], std::min(expected, max))
+                    << testing::PrintToString(format) << " at " << x << " channel " << c;
             }
         }
     }
