@@ -177,6 +177,53 @@ TEST(RgbCore, OverlayTintsMeetAtTheirWeightedMeanHue) {
     }
 }
 
+// A mask's curves have 8-bit levels; at 16 bits they are read between two levels, 257 samples apart.
+TEST(RgbCore, MaskedCurvesAddTheirWeightedShiftAtEitherDepth) {
+    SelectiveAdjustment::LevelTable lifted, pressed;
+    for (int i = 0; i < 256; ++i) {
+        lifted[i] = std::min(255, i + 40 - i * i / 600);
+        pressed[i] = i * i / 255;
+    }
+    for (const PixelFormat format : kColorFormats) {
+        const CDIBPtr ramps = Ramps(format);
+        const int max = MaxSample(ramps);
+        const int width = ramps->GetWidth();
+        RenderRig rig;
+        SelectiveAdjustment& brush = Under(rig.params.TuningBrushes, FlatImage(width, 1, PixelFormat::Gray8, {1}), 2);
+        brush.RCurve[0].y = 0.1f;
+        brush.RedTable = lifted;
+        brush.BlueTable = pressed;
+        SelectiveAdjustment& gradient =
+            Under(rig.params.TuningGradients, FlatImage(width, 1, PixelFormat::Gray8, {128 / 255.0}), 5);
+        gradient.GCurve[0].y = 0.1f;
+        gradient.RedTable = pressed;
+        gradient.GreenTable = lifted;
+        const std::pair<const SelectiveAdjustment*, float> entries[] = {{&brush, 1.0f},
+                                                                        {&gradient, static_cast<float>(128 / 255.0)}};
+        constexpr std::array kTables{&SelectiveAdjustment::RedTable, &SelectiveAdjustment::GreenTable,
+                                     &SelectiveAdjustment::BlueTable};
+        ExpectEveryPixel(ramps, rig.Render(ramps), "masked curves", [&](Rgba pixel, int) {
+            for (int c = 0; c < 3; ++c) {
+                const int sample = pixel[c];
+                std::int64_t result = sample;
+                for (const auto& [adjustment, weight] : entries) {
+                    const auto& table = adjustment->*kTables[c];
+                    double curved = table[sample];
+                    if (max == 65535) {
+                        const int j = sample / 257;
+                        const double t = (sample % 257) * (1.0 / 257);
+                        const int j1 = std::min(j + 1, 255);
+                        curved = std::trunc((table[j1] * 257.0 - table[j] * 257.0) * t + table[j] * 257.0);
+                    }
+                    result += static_cast<std::int64_t>(static_cast<float>(curved - sample) * weight);
+                }
+                pixel[c] = static_cast<int>(std::clamp<std::int64_t>(result, 0, max));
+            }
+            return pixel;
+        });
+    }
+}
+
 // A mask's column is the pixel's column scaled to the mask and rounded, halves to even; its row is truncated. A
 // mask offset is taken only where it stays strictly inside the mask.
 TEST(RgbCore, ASmallerMaskIsReadAtTheScaledColumnAndRow) {
