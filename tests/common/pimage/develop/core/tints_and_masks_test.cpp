@@ -177,18 +177,23 @@ TEST(RgbCore, OverlayTintsMeetAtTheirWeightedMeanHue) {
     }
 }
 
-// A mask's curves have 8-bit levels; at 16 bits they are read between two levels, 257 samples apart.
+// A mask's curves have 8-bit levels; at 16 bits they are read between two levels, 257 samples apart. They shift the
+// sample that enters, added to the tone curve's result.
 TEST(RgbCore, MaskedCurvesAddTheirWeightedShiftAtEitherDepth) {
     SelectiveAdjustment::LevelTable lifted, pressed;
     for (int i = 0; i < 256; ++i) {
         lifted[i] = std::min(255, i + 40 - i * i / 600);
         pressed[i] = i * i / 255;
     }
-    for (const PixelFormat format : kColorFormats) {
+    for (const auto& [format, gamma] : {std::pair{PixelFormat::BGR24, 1.0},
+                                        {PixelFormat::RGBA64, 1.0},
+                                        {PixelFormat::BGR24, 1.5},
+                                        {PixelFormat::RGBA64, 1.5}}) {
         const CDIBPtr ramps = Ramps(format);
         const int max = MaxSample(ramps);
         const int width = ramps->GetWidth();
         RenderRig rig;
+        On(rig.params.ToneCurves).RGB.Gamma = gamma;
         SelectiveAdjustment& brush = Under(rig.params.TuningBrushes, FlatImage(width, 1, PixelFormat::Gray8, {1}), 2);
         brush.RCurve[0].y = 0.1f;
         brush.RedTable = lifted;
@@ -205,7 +210,8 @@ TEST(RgbCore, MaskedCurvesAddTheirWeightedShiftAtEitherDepth) {
         ExpectEveryPixel(ramps, rig.Render(ramps), "masked curves", [&](Rgba pixel, int) {
             for (int c = 0; c < 3; ++c) {
                 const int sample = pixel[c];
-                std::int64_t result = sample;
+                std::int64_t result =
+                    static_cast<int>(std::pow(static_cast<double>(sample) / max, 1 / gamma) * max + 0.5);
                 for (const auto& [adjustment, weight] : entries) {
                     const auto& table = adjustment->*kTables[c];
                     double curved = table[sample];
