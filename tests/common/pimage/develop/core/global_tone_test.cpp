@@ -161,5 +161,16 @@ TEST(RgbCore, ToneCurvesTakeTheChannelThenTheMasterThenTheGammas) {
     }
 }
 
+// The statistics take every s-th pixel of every s-th row, s = trunc(sqrt(pixels / 100000)) and at least 1.
+TEST(RgbCore, StatisticsStepGrowsWithTheRootOfTheImageSize) {
+    for (const auto& [size, step] : {std::pair{SIZE{600, 620}, 1}, {SIZE{700, 600}, 2}, {SIZE{1500, 620}, 3}}) {
+        RenderRig rig;
+        const CDIBPtr image = FlatImage(size.cx, size.cy, PixelFormat::Gray8, {0.5});
+        ASSERT_TRUE(rig.core.RenderRGB(image, rig.params, {.rect = {0, 0, 1, 1}, .statistics = true}));
+        EXPECT_EQ(rig.core.Statistics().render.GetTotal(), ((size.cx - 1) / step + 1) * ((size.cy - 1) / step + 1))
+            << size.cx << "x" << size.cy;
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
