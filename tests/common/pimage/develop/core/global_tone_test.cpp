@@ -161,14 +161,21 @@ TEST(RgbCore, ToneCurvesTakeTheChannelThenTheMasterThenTheGammas) {
     }
 }
 
-// The statistics take every s-th pixel of every s-th row, s = trunc(sqrt(pixels / 100000)) and at least 1.
+// The statistics take every s-th pixel of every s-th memory row, s = trunc(sqrt(pixels / 100000)) and at least 1.
 TEST(RgbCore, StatisticsStepGrowsWithTheRootOfTheImageSize) {
     for (const auto& [size, step] : {std::pair{SIZE{600, 620}, 1}, {SIZE{700, 600}, 2}, {SIZE{1500, 620}, 3}}) {
         RenderRig rig;
-        const CDIBPtr image = FlatImage(size.cx, size.cy, PixelFormat::Gray8, {0.5});
+        const CDIBPtr image = PaintImage(size.cx, size.cy, PixelFormat::Gray8,
+                                         [](int, int y) { return UnitColor{y % 2 == 1 ? 1.0 : 0.0}; });
         ASSERT_TRUE(rig.core.RenderRGB(image, rig.params, {.rect = {0, 0, 1, 1}, .statistics = true}));
-        EXPECT_EQ(rig.core.Statistics().render.GetTotal(), ((size.cx - 1) / step + 1) * ((size.cy - 1) / step + 1))
+        std::uint32_t white = 0;
+        for (int row = 0; row < size.cy; row += step) {
+            if ((size.cy - 1 - row) % 2 == 1) white += (size.cx - 1) / step + 1;
+        }
+        const RenderStatistics& statistics = rig.core.Statistics();
+        EXPECT_EQ(statistics.render.GetTotal(), ((size.cx - 1) / step + 1) * ((size.cy - 1) / step + 1))
             << size.cx << "x" << size.cy;
+        EXPECT_EQ(statistics.render.GetSlot().counts[kHistogramLuminance][255], white) << size.cx << "x" << size.cy;
     }
 }
 
