@@ -179,5 +179,29 @@ TEST(RgbCore, StatisticsStepGrowsWithTheRootOfTheImageSize) {
     }
 }
 
+TEST(RgbCore, StatisticsCountEachChannelAndTheLuminanceOfEachPixel) {
+    const UnitColor colours[] = {{0.9, 0.1, 0.3}, {0.2, 0.8, 0.5}, {0.35, 0.4, 0.95}};
+    for (const PixelFormat format : kColorFormats) {
+        const CDIBPtr image = PaintImage(3, 1, format, [&](int x, int) { return colours[x]; });
+        RenderRig rig;
+        ASSERT_TRUE(rig.core.RenderRGB(image, rig.params, {.rect = image->GetRect(), .statistics = true}));
+        const auto& counts = rig.core.Statistics().render.GetSlot().counts;
+        const int shift = MaxSample(image) == 255 ? 0 : 8;
+        std::array<std::vector<std::uint32_t>, 4> expected;
+        for (auto& bins : expected) bins.assign(256, 0);
+        for (int x = 0; x < 3; ++x) {
+            const Rgba p = PixelAt(image, x, 0);
+            ++expected[kHistogramRed][p[0] >> shift];
+            ++expected[kHistogramGreen][p[1] >> shift];
+            ++expected[kHistogramBlue][p[2] >> shift];
+            ++expected[kHistogramLuminance][((306 * p[0] + 601 * p[1] + 117 * p[2] + 512) >> 10) >> shift];
+        }
+        for (const int channel : {kHistogramRed, kHistogramGreen, kHistogramBlue, kHistogramLuminance}) {
+            EXPECT_EQ(std::vector<std::uint32_t>(counts[channel].begin(), counts[channel].end()), expected[channel])
+                << testing::PrintToString(format) << " channel " << channel;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
