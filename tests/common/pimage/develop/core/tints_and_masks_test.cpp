@@ -230,6 +230,34 @@ TEST(RgbCore, MaskedCurvesAddTheirWeightedShiftAtEitherDepth) {
     }
 }
 
+// A masked amount is the sum of value x weight, rounded half away from zero: a partial mask acts as the full mask
+// of the rounded amount.
+TEST(RgbCore, MaskedSaturationAndVibranceRoundHalfAwayFromZero) {
+    const auto render = [](int SelectiveAdjustment::*amount, int value, int mask) {
+        RenderRig rig;
+        const CDIBPtr ramps = Ramps(PixelFormat::BGR24);
+        Under(rig.params.TuningGradients, FlatImage(ramps->GetWidth(), 1, PixelFormat::Gray8, {mask / 255.0}), 3).*
+            amount = value;
+        return rig.Render(ramps);
+    };
+    struct Case {
+        int SelectiveAdjustment::*amount;
+        int value;
+        int mask;
+        int rounded;
+    };
+    const Case cases[] = {{&SelectiveAdjustment::Saturation, 3, 128, 2},
+                          {&SelectiveAdjustment::Saturation, -3, 128, -2},
+                          {&SelectiveAdjustment::Saturation, -1, 153, -1},
+                          {&SelectiveAdjustment::Vibrance, 3, 128, 2},
+                          {&SelectiveAdjustment::Vibrance, -1, 153, -1}};
+    for (const Case& c : cases) {
+        const CDIBPtr partial = render(c.amount, c.value, c.mask);
+        EXPECT_TRUE(SameImage(partial, render(c.amount, c.rounded, 255))) << c.value << " under " << c.mask;
+        EXPECT_FALSE(SameImage(partial, render(c.amount, c.rounded - (c.rounded > 0 ? 1 : -1), 255)));
+    }
+}
+
 // A mask's column is the pixel's column scaled to the mask and rounded, halves to even; its row is truncated. A
 // mask offset is taken only where it stays strictly inside the mask.
 TEST(RgbCore, ASmallerMaskIsReadAtTheScaledColumnAndRow) {
