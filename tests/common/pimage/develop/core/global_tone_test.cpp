@@ -46,20 +46,29 @@ TEST(RgbCore, ExposureAndHighlightRecoveryRoundToTheNearestLevel) {
     }
 }
 
-// Recovery flattens colours, and adds 20 points of saturation for each unit, rounded, to make up for it.
+// Recovery flattens colours, and adds 20 points of saturation for each unit, rounded, to make up for it. The colour
+// processor takes saturation and vibrance in hundredths.
 TEST(RgbCore, HighlightRecoveryAddsItsShareOfSaturation) {
+    struct Case {
+        double recovery;
+        int saturation;
+        int vibrance;
+    };
     for (const PixelFormat format : kColorFormats) {
-        for (const auto& [recovery, saturation] : {std::pair{0.6, 0}, {0.33, -2}, {0.8, 9}, {0.02, 0}}) {
+        for (const auto& [recovery, saturation, vibrance] :
+             {Case{0.6, 0, 0}, {0.33, -2, 0}, {0.8, 9, 0}, {0.02, 0, 0}, {0.02, 0, 40}, {0.5, 0, -30}}) {
             RenderRig rig;
             CDevelopExposureParams& exposure = On(rig.params.Exposure);
             exposure.HighlightRecovery = recovery;
             exposure.Saturation = saturation;
+            exposure.Vibrance = vibrance;
             const CDIBPtr ramps = Ramps(format);
             const int max = MaxSample(ramps);
             const int amount = saturation + static_cast<int>(std::lround(recovery * 20));
             CAdvancedColorProcessor processor;
             CAdvancedColorProcessorParams colour;
             colour.Saturation = static_cast<float>(amount * 0.01);
+            colour.Vibrance = static_cast<float>(vibrance * 0.01);
             ASSERT_TRUE(processor.SetParams(colour, max == 65535));
 
             const CDIBPtr result = rig.Render(ramps);
@@ -68,7 +77,7 @@ TEST(RgbCore, HighlightRecoveryAddsItsShareOfSaturation) {
                 int r = Exposed(pixel[0], max, 0, recovery);
                 int g = Exposed(pixel[1], max, 0, recovery);
                 int b = Exposed(pixel[2], max, 0, recovery);
-                if (amount != 0 || saturation != 0) processor.ProcessPixel(r, g, b);
+                if (amount != 0 || saturation != 0 || vibrance != 0) processor.ProcessPixel(r, g, b);
                 const Rgba rendered = PixelAt(result, x, 0);
                 ASSERT_EQ((std::array{rendered[0], rendered[1], rendered[2]}), (std::array{r, g, b}))
                     << testing::PrintToString(format) << " recovery " << recovery << " at " << x;
