@@ -27,7 +27,7 @@ int Exposed(int sample, int max, double stops, double recovery) {
     return std::min(static_cast<int>(x * max + 0.5), max);
 }
 
-TEST(RgbCore, ExposureAndHighlightRecoveryRoundToTheNearestLevel) {
+TEST(RgbCore, GlobalExposureRoundsToTheNearestLevel) {
     for (const PixelFormat format : kColorFormats) {
         for (const double stops : {0.7, -1.3, 2.2}) {
             RenderRig rig;
