@@ -123,10 +123,14 @@ TEST(RgbCore, AutomaticLightingIsFittedToTheBalancedSamplesAgainstTheirLevels) {
     }
 }
 
-// A RAW image is counted as its camera phase leaves it, once for each pixel by its darkening level.
+// A RAW image is counted as its camera phase leaves it, camera curves included, once for each pixel by its darkening
+// level.
 TEST(RawCamera, AutomaticLightingIsFittedToTheCameraPhaseAgainstTheLevels) {
     for (const double stops : {-0.6}) {
         RenderRig fitted(true);
+        fitted.context.cameraCurves.Valid = true;
+        fitted.context.cameraCurves.Curves[0] = {3, {0, 0.4, 1}, {0, 0.55, 1}};
+        fitted.context.cameraCurves.Curves[3] = {3, {0, 0.5, 1}, {0, 0.42, 1}};
         const CDIBPtr scene = PaintImage(60, 40, PixelFormat::RGBA64, [](int x, int y) {
             const double tone = 0.03 + 0.8 * std::pow((x + 60.0 * y) / 2400, 1.2);
             return UnitColor{tone, tone * (0.7 + 0.3 * std::cos(x * 0.3)), tone * (0.8 + 0.2 * std::sin(y * 0.4)), 1};
@@ -159,6 +163,7 @@ TEST(RawCamera, AutomaticLightingIsFittedToTheCameraPhaseAgainstTheLevels) {
         reference.SetPerceptualThresholds(true);
         reference.SetHistograms(counts.brightening, counts.darkening);
         RenderRig given(true);
+        given.context.cameraCurves = fitted.context.cameraCurves;
         given.params = fitted.params;
         given.params.Lighting.UseStoredCurves = 1;
         ASSERT_TRUE(reference.BuildAutoBrightenCurve(0.6, reference.GetTuning().MOGBrightenSigma, 1,
