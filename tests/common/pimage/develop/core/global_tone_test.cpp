@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "common/pimage/develop/corrections/color/advanced_color_processor.h"
@@ -208,6 +209,48 @@ TEST(RgbCore, StatisticsCountEachChannelAndTheLuminanceOfEachPixel) {
         for (const int channel : {kHistogramRed, kHistogramGreen, kHistogramBlue, kHistogramLuminance}) {
             EXPECT_EQ(std::vector<std::uint32_t>(counts[channel].begin(), counts[channel].end()), expected[channel])
                 << testing::PrintToString(format) << " channel " << channel;
+        }
+    }
+}
+
+// Levels stretch from the black to the white level; the sine of contrast is taken of the sample itself; fill light
+// is a logarithm whose base grows with the square of its slider.
+TEST(RgbCore, LevelsStretchBetweenTheirLevelsBeforeContrastAndFill) {
+    struct Case {
+        int black;
+        int white;
+        int contrast;
+        double fill;
+    };
+    for (const PixelFormat format : kColorFormats) {
+        for (const Case& c : {Case{51, 255, 30, 0}, {20, 230, -40, 0.3}, {0, 200, 60, -0.2}}) {
+            RenderRig rig;
+            CDevelopExposureParams& exposure = On(rig.params.Exposure);
+            exposure.ReservedA = c.black;
+            exposure.ReservedB = c.white;
+            exposure.Contrast = c.contrast;
+            exposure.FillLight = c.fill;
+            const CDIBPtr ramps = Ramps(format);
+            const int max = MaxSample(ramps);
+            const double b = c.black / 255.0, w = c.white / 255.0;
+            const double k = c.contrast * (c.contrast < 1 ? 0.01 : 0.02);
+            const double f = c.fill * c.fill;
+            const CDIBPtr result = rig.Render(ramps);
+            for (int x = 0; x < ramps->GetWidth(); ++x) {
+                const Rgba pixel = PixelAt(ramps, x, 0);
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int i = pixel[channel];
+                    double t = (static_cast<double>(i) / max - b) / (w - b);
+                    if (k != 0) {
+                        t = std::min(1.0, t + ((std::sin((i - max / 2.0) * std::numbers::pi / max) + 1) / 2 - t) * k);
+                    }
+                    t = std::max(t, 0.0);
+                    if (f != 0) t = std::log(20 * f * t + 1) / std::log(1 + 20 * f);
+                    const int expected = std::clamp(static_cast<int>(t * max + 0.5), 0, max);
+                    ASSERT_EQ(PixelAt(result, x, 0)[channel], expected)
+                        << testing::PrintToString(format) << " black " << c.black << " at " << x;
+                }
+            }
         }
     }
 }
