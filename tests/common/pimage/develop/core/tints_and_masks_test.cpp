@@ -214,12 +214,14 @@ TEST(RgbCore, MaskedCurvesAddTheirWeightedShiftAtEitherDepth) {
                     static_cast<int>(std::pow(static_cast<double>(sample) / max, 1 / gamma) * max + 0.5);
                 for (const auto& [adjustment, weight] : entries) {
                     const auto& table = adjustment->*kTables[c];
-                    double curved = table[sample];
+                    double curved;
                     if (max == 65535) {
                         const int j = sample / 257;
                         const double t = (sample % 257) * (1.0 / 257);
                         const int j1 = std::min(j + 1, 255);
                         curved = std::trunc((table[j1] * 257.0 - table[j] * 257.0) * t + table[j] * 257.0);
+                    } else {
+                        curved = table[sample];
                     }
                     result += static_cast<std::int64_t>(static_cast<float>(curved - sample) * weight);
                 }
