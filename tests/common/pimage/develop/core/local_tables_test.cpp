@@ -122,7 +122,7 @@ TEST_F(StageRow, LocalContrastTakesTheRoundedColumnAndTheFractionOfItsPosition) 
         int global;
         int local;
     } cases[] = {{10, 30}, {0, -47}, {-20, 90}, {25, 80}, {-60, -60}, {0, 100}};
-    const std::vector<BYTE> maskBytes{255, 200, 131, 77, 13, 1, 0, 255, 160, 97};
+    const std::vector<BYTE> maskBytes{255, 200, 131, 77, 13, 1, 0, 251, 160, 97};
     std::vector<Rgb> pixels;
     for (std::size_t x = 0; x < maskBytes.size(); ++x) {
         const int base = static_cast<int>(x) * 6553;
@@ -160,7 +160,7 @@ TEST_F(StageRow, LocalFillLightInterpolatesBetweenRowsOfItsRoundedColumn) {
     const struct {
         double global;
         double local;
-    } cases[] = {{0.2, 0.3}, {0, 0.75}, {0.5, -0.6}, {0.9, 0.4}, {0, 0.001}};
+    } cases[] = {{0.2, 0.3}, {0, 0.75}, {0.5, -0.6}, {0.9, 0.4}, {0, 0.005}};
     const std::vector<BYTE> maskBytes{255, 181, 128, 64, 3, 0, 255, 90};
     std::vector<Rgb> pixels;
     for (std::size_t x = 0; x < maskBytes.size(); ++x) {
@@ -195,22 +195,25 @@ bool ClearlyTruncated(double shift, BYTE maskByte) {
     return maskByte == 255 || std::abs(shift - std::round(shift)) > 1e-6 * std::abs(shift) + 1e-5;
 }
 
-// A curve that no spline would give, with levels outside 0..255 at both ends.
+// A curve that no spline would give, with levels outside 0..255 at both ends. The first step of the red one is one at
+// which the interpolation, in double precision, falls just short of a whole number.
 SelectiveAdjustment::LevelTable Curve(int channel) {
     SelectiveAdjustment::LevelTable table;
     for (int level = 0; level < 256; ++level) {
-        table[level] = static_cast<int>(std::lround(275 * std::pow(level / 255.0, 0.6 + 0.3 * channel))) - 9;
+        table[level] =
+            static_cast<int>(std::lround(275 * std::pow(level / 255.0, 0.6 + 0.3 * channel))) - 9 - 25 * channel;
     }
+    if (channel == 0) table[0] = 0, table[1] = 3;
     return table;
 }
 
 TEST_F(StageRow, LocalCurvesOfDeepSamplesInterpolateBetweenMultiplesOf257) {
-    const std::vector<BYTE> maskBytes{255, 200, 131, 77, 13, 255, 128, 1, 255, 66};
+    const std::vector<BYTE> maskBytes{255, 200, 131, 77, 13, 255, 128, 1, 255, 66, 200, 255};
     const std::vector<Rgb> pixels{
         {0, 257, 514},         {65535, 65534, 65278}, {100, 1000, 10000},
         {32767, 32768, 128},   {256, 258, 12850},     {64250, 60000, 40000},
         {12345, 23456, 34567}, {65000, 65535, 0},     {257 * 200, 257 * 200 + 1, 257 * 201 - 1},
-        {770, 5140, 51400}};
+        {770, 5140, 51400},    {33, 65400, 65300},    {65000, 65300, 65400}};
     Lay(pixels, maskBytes);
     ChannelTables global;
     for (int c = 0; c < 3; ++c) {
