@@ -122,7 +122,7 @@ TEST_F(StageRow, LocalContrastTakesTheRoundedColumnAndTheFractionOfItsPosition) 
         int global;
         int local;
     } cases[] = {{10, 30}, {0, -47}, {-20, 90}, {25, 80}, {-60, -60}, {0, 100}};
-    const std::vector<BYTE> maskBytes{255, 200, 131, 77, 13, 1, 0, 251, 160, 97};
+    const std::vector<BYTE> maskBytes{255, 200, 131, 77, 13, 1, 0, 255, 251, 97};
     std::vector<Rgb> pixels;
     for (std::size_t x = 0; x < maskBytes.size(); ++x) {
         const int base = static_cast<int>(x) * 6553;

@@ -101,7 +101,7 @@ std::optional<std::array<double, 3>> Expected(const Rgba& pixel, double max, int
 
 TEST(RedEyeWeights, FadeFromTheCentreOfEachDiscAndAddUpWhereDiscsMeet) {
     const SIZE size{90, 64};
-    const Eye eyes[] = {{0.33, 0.41, 0.117, 0.6}, {0.52, 0.5, 0.09, 0.9}, {0.8, 0.3, 0.05, 0.0}};
+    const Eye eyes[] = {{0.33, 0.41, 0.117, 0.6}, {0.45, 0.45, 0.09, 0.9}, {0.8, 0.3, 0.05, 0.0}};
     const std::array<double, 3> colours[] = {
         {1, 0, 0}, {0.85, 0.21, 0.31}, {0.52, 0.049, 0.11}, {0.905, 0.5, 0.1}, {0.998, 0.61, 0.6}, {0.35, 0.36, 0.4},
     };
