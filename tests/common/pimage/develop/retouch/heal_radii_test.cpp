@@ -32,9 +32,9 @@ TEST(HealRadii, TheDetailIsWhatABlurOfThreeFifthsOfTheBrushLeaves) {
     }
 }
 
-TEST(HealRadii, AFlatSourceBringsTheSurroundingsBlurredByAFifthOfTheBrush) {
+TEST(HealRadii, AFlatSourceBringsTheSurroundingsBlurredByAFifthOfTheBrushUnderTheFeatheredMask) {
     for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
-        for (const int brushSize : {10, 17, 30}) {
+        for (const auto& [brushSize, feather] : {std::pair{10, 0}, {17, 0}, {30, 0}, {17, 3}, {24, 5}}) {
             // Flat on the left, where the detail comes from, and busy on the right, which is healed.
             const CDIBPtr image = PaintImage(80, 40, format, [](int x, int y) {
                 return x < 30 ? UnitColor{0.4, 0.5, 0.3, 1}
@@ -44,8 +44,10 @@ TEST(HealRadii, AFlatSourceBringsTheSurroundingsBlurredByAFifthOfTheBrush) {
             params.m_brushSize = brushSize;
             params.m_rect = {42, 8, 70, 32};
             params.m_offset = {-40, 0};
-            params.m_mask = FlatImage(80, 40, format == PixelFormat::RGBA64 ? PixelFormat::Gray16 : PixelFormat::Gray8,
-                                      {1, 1, 1, 1});
+            params.m_feather = feather;
+            // Without a feather the whole rectangle is healed; with one, its left part under a soft edge.
+            params.m_mask = PaintImage(80, 40, format == PixelFormat::RGBA64 ? PixelFormat::Gray16 : PixelFormat::Gray8,
+                                       [&](int x, int) { return UnitColor{feather == 0 || x < 56 ? 1.0 : 0.0}; });
             params.m_points = {{52, 20}, {53, 20}, {54, 20}, {55, 20}, {56, 20}, {57, 20}, {58, 20}};
             const CDIBPtr healed = CDIBFactory::CloneDIB(image);
             ASSERT_TRUE(HealRegion(healed, image, params));
@@ -56,12 +58,22 @@ TEST(HealRadii, AFlatSourceBringsTheSurroundingsBlurredByAFifthOfTheBrush) {
             fill.m_points = params.m_points;
             const CDIBPtr base = TentBlur(COutsideIn().Run(image, fill), static_cast<float>(brushSize * 0.2));
             ASSERT_TRUE(base);
+            const CDIBPtr window = Window(params.m_mask, params.m_rect);
+            const CDIBPtr coverage = feather > 0 ? TentBlur(window, feather) : window;
+            ASSERT_TRUE(coverage);
             for (int y = 0; y < 40; ++y) {
                 for (int x = 0; x < 80; ++x) {
                     const bool inside = x >= 42 && x < 70 && y >= 8 && y < 32;
-                    const Rgba want = inside ? PixelAt(base, x - 42, y - 8) : PixelAt(image, x, y);
-                    ASSERT_EQ(PixelAt(healed, x, y), want)
-                        << testing::PrintToString(format) << ", " << brushSize << " at " << x << ", " << y;
+                    const double share = inside ? PixelAt(coverage, x - 42, y - 8)[0] / double(MaxSample(coverage)) : 0;
+                    const Rgba was = PixelAt(image, x, y);
+                    const Rgba healedPixel = PixelAt(healed, x, y);
+                    for (int c = 0; c < 3; ++c) {
+                        const double want =
+                            inside ? PixelAt(base, x - 42, y - 8)[c] * share + was[c] * (1 - share) : was[c];
+                        ASSERT_NEAR(healedPixel[c], want, share == 0 || share == 1 ? 0 : 2)
+                            << testing::PrintToString(format) << ", " << brushSize << ", " << feather << " at " << x
+                            << ", " << y << ", " << c;
+                    }
                 }
             }
         }
