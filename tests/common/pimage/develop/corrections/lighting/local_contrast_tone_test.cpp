@@ -83,5 +83,102 @@ TEST(LocalContrastTones, TheBrighterAPixelIsMadeTheMoreItTakesOfTheToneCurve) {
     }
 }
 
+struct Stretch {
+    int channelMix;
+    bool scaleBlackByWhite;
+    double (*gain)(int whiteLevel);
+    double (*blackFactor)(int blackLevel);
+};
+
+double Rounded(double value, int max) {
+    return value <= -0.5 ? 0 : value >= max + 0.5 ? max : std::trunc(value + 0.5);
+}
+
+// A pixel stretched between its levels, before the tone curves.
+std::array<int, 3> Stretched(const Rgba& in, int max, bool grey, int blackLevel, int whiteLevel, const Stretch& s,
+                             bool anyBoost) {
+    const double g = s.gain(whiteLevel);
+    const double c = s.blackFactor(blackLevel);
+    const double k = s.channelMix * 0.01;
+    const double scale = s.scaleBlackByWhite ? g : 1.0;
+    const double d = (c - 1) * max;
+    std::array<int, 3> out{};
+    if (grey) {
+        const double value = std::trunc(in[0] * g * c - d * scale + 0.5);
+        out.fill(static_cast<int>(std::clamp(value, 0.0, double(max))));
+        return out;
+    }
+    const double e = g * c;
+    const int l = (117 * in[2] + 601 * in[1] + 306 * in[0] + 512) >> 10;
+    const bool mixed = max == 255 ? s.channelMix < 100 : s.channelMix != 100;
+    std::array<double, 3> x{};
+    for (int ch = 0; ch < 3; ++ch) {
+        x[ch] = mixed ? (in[ch] * e - in[ch]) * k + in[ch] + (l * e - l) * (1 - k) : in[ch] * e;
+    }
+    const double t1 = d * k * scale;
+    const double t2 = (d - d * k) * scale;
+    if (max == 255 && anyBoost) {
+        for (double& value : x) {
+            if (s.channelMix == 100 || l * e == 0) {
+                value -= d * scale;
+            } else {
+                value = (l * e - t2) / (l * e) * value - t1;
+            }
+        }
+    } else if (max > 255 && s.channelMix == 100) {
+        for (double& value : x) value -= d;
+    } else if (max > 255 && d > 0) {
+        const double f = l * e != 0 ? std::max(l * e - t2, 0.0) / (l * e) : 0;
+        for (double& value : x) value = f * value - t1;
+    }
+    for (int ch = 0; ch < 3; ++ch) out[ch] = static_cast<int>(Rounded(x[ch], max));
+    return out;
+}
+
+TEST(LocalContrastTones, TheStretchMixesChannelsAndLuminanceAndTakesOffTheBlack) {
+    const Stretch cases[] = {
+        {100, false, [](int) { return 1.0; }, [](int) { return 1.2; }},
+        {40, false, [](int) { return 1.1; }, [](int) { return 1.15; }},
+        {40, true, [](int w) { return 0.8 + w / 400.0; }, [](int b) { return 1 + b / 900.0; }},
+        {0, true, [](int w) { return 1.3 - w / 1000.0; }, [](int b) { return 0.95 + b / 700.0; }},
+        {70, false, [](int) { return 1.05; }, [](int b) { return b == 0 ? 1.0 : 0.8; }},
+        {100, true, [](int w) { return 0.9 + w / 600.0; }, [](int b) { return b == 0 ? 1.0 : 0.85; }},
+    };
+    for (const PixelFormat format : kLayoutFormats) {
+        const CDIBPtr src = NoiseImage(37, 11, format, 12);
+        const int max = MaxSample(src);
+        const bool grey = IsGrayFormat(format);
+        CLocalContrastEnhancement filter;
+        for (const Stretch& stretch : cases) {
+            CLocalContrastEnhancementParams params;
+            for (int i = 0; i < 256; ++i) {
+                params.whiteCurve.push_back(stretch.gain(i));
+                params.blackCurve.push_back(stretch.blackFactor(i));
+            }
+            params.whiteRadius = 12;
+            params.blackRadius = 5;
+            params.channelMix = stretch.channelMix;
+            params.scaleBlackByWhite = stretch.scaleBlackByWhite;
+            const bool anyBoost = std::ranges::max(params.blackCurve) > 1.0;
+            const CDIBPtr result = filter.Run(src, params);
+            ASSERT_TRUE(result);
+            const CDIBPtr& black = filter.GetDarkeningLevelImage();
+            const CDIBPtr& white = filter.GetBrighteningLevelImage();
+            for (int i = 0; i < 37 * 11; ++i) {
+                const int x = i % 37;
+                const int y = i / 37;
+                const int row = 10 - y;
+                const std::array<int, 3> expected = Stretched(PixelAt(src, x, y), max, grey, black->GetRow(row)[x],
+                                                              white->GetRow(row)[x], stretch, anyBoost);
+                const Rgba out = PixelAt(result, x, y);
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(out[c], expected[c])
+                        << testing::PrintToString(format) << ", case " << &stretch - cases << " at " << x << ", " << y;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
