@@ -149,6 +149,7 @@ TEST(LocalContrastTones, TheStretchMixesChannelsAndLuminanceAndTakesOffTheBlack)
         const int max = MaxSample(src);
         const bool grey = IsGrayFormat(format);
         CLocalContrastEnhancement filter;
+        filter.m_collectOutputHistogram = true;
         for (const Stretch& stretch : cases) {
             CLocalContrastEnhancementParams params;
             for (int i = 0; i < 256; ++i) {
@@ -164,6 +165,7 @@ TEST(LocalContrastTones, TheStretchMixesChannelsAndLuminanceAndTakesOffTheBlack)
             ASSERT_TRUE(result);
             const CDIBPtr& black = filter.GetDarkeningLevelImage();
             const CDIBPtr& white = filter.GetBrighteningLevelImage();
+            LevelCounts counts{};
             for (int i = 0; i < 37 * 11; ++i) {
                 const int x = i % 37;
                 const int y = i / 37;
@@ -175,6 +177,10 @@ TEST(LocalContrastTones, TheStretchMixesChannelsAndLuminanceAndTakesOffTheBlack)
                     ASSERT_EQ(out[c], expected[c])
                         << testing::PrintToString(format) << ", case " << &stretch - cases << " at " << x << ", " << y;
                 }
+                ++counts[max == 255 ? expected[0] : std::min((expected[0] + 128) >> 8, 255)];
+            }
+            if (grey) {
+                EXPECT_EQ(filter.m_outputHistogram, counts) << testing::PrintToString(format);
             }
         }
     }
