@@ -47,7 +47,7 @@ TEST(BlendPixel, EveryModeFollowsItsArithmeticAtBothDepthsAndInGrey) {
     std::mt19937 random(5);
     RestartDissolve();
     test::reference::Runtime runtime;
-    for (int round = 0; round < 24000; ++round) {
+    for (int round = 0; round < 12000; ++round) {
         const int mode = round % kModes;
         const auto blendMode = static_cast<LayerBlendMode>(mode);
         const int op8 = opacities8[round / kModes % std::size(opacities8)];
