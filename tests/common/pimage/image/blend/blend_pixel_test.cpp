@@ -7,6 +7,7 @@
 #include <random>
 
 #include "common/pimage/image/blend/hsl.h"
+#include "tests/common/pimage/image/blend/reference_blend.h"
 
 namespace ovk {
 namespace {
@@ -308,11 +309,8 @@ void NaiveBlendOver(Sample* d, const Sample* s, int op, LayerBlendMode mode) {
     Sample over[4];
     for (int c = 0; c < 4; ++c) over[c] = static_cast<Sample>(std::min(static_cast<int>(d[c] * (1 - sa)) + s[c], M));
     Sample t[4] = {d[0], d[1], d[2], d[3]};
-    if constexpr (M == 255) {
-        BlendPixel8(t, over, op, mode, 3);
-    } else {
-        BlendPixelChannels16(t, over, op, mode, 3);
-    }
+    test::reference::Runtime unused;
+    test::reference::BlendPixel<M>(t, over, op, static_cast<int>(mode), 3, {}, unused);
     for (int c = 0; c < 3; ++c) {
         const double value = over[c] * (1 - da) * sa + d[c] * (1 - sa) * da + t[c] * da * sa;
         d[c] = static_cast<Sample>(std::min(value, double(M)));
