@@ -43,8 +43,8 @@ TEST(DetailRegion, ShowsAStrokeAsTheFullDevelopDoesWhereverItsSourceLies) {
             params.CloneHeal.Strokes = {StrokeText(kSize, {tool, {kDab}, {}, 16})};
             const CDIBPtr unchanged = Develop(full.workingImage, params, full);
             for (const POINT offset : kSources) {
-                SCOPED_TRACE(testing::Message() << page.name << ", tool " << tool << ", source at " << offset.x
-                                                << ", " << offset.y);
+                SCOPED_TRACE(testing::Message()
+                             << page.name << ", tool " << tool << ", source at " << offset.x << ", " << offset.y);
                 params.CloneHeal.Strokes = {StrokeText(kSize, {tool, {kDab}, offset, 16})};
                 const CDIBPtr expected = Develop(full.workingImage, params, full);
                 const RECT dab = Differences(unchanged, expected);
@@ -54,7 +54,8 @@ TEST(DetailRegion, ShowsAStrokeAsTheFullDevelopDoesWhereverItsSourceLies) {
                 context.renderMode = RenderMode::DetailCache;
                 context.workingImage = CreateDIBLike(*expected);
                 context.region = InflateRect(dab, 7, 7);
-                EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), Window(expected, context.region)));
+                EXPECT_TRUE(
+                    SameImage(Develop(context.workingImage, params, context), Window(expected, context.region)));
             }
         }
     }
