@@ -43,12 +43,22 @@ RECT SquareAround(POINT center, std::int64_t reach) {
     return InflateRect({center.x, center.y, center.x, center.y}, reach, reach);
 }
 
-// All that a stroke with at least one point may change.
-RECT BoundsOf(const PlacedStroke& stroke, const CDIB& image) {
+// The squares around the points, of the side that clone and heal work on.
+RECT Footprint(const PlacedStroke& stroke) {
     const std::int64_t reach = std::int64_t{stroke.diameter} + stroke.feather;
     RECT bounds;
     for (const POINT point : stroke.points) bounds = UnionRect(bounds, SquareAround(point, reach));
-    return IntersectRect(bounds, image.GetRect());
+    return bounds;
+}
+
+// All that a stroke with at least one point may change.
+RECT BoundsOf(const PlacedStroke& stroke, const CDIB& image) {
+    return IntersectRect(Footprint(stroke), image.GetRect());
+}
+
+bool Heals(const PlacedStroke& stroke) {
+    return stroke.tool == CRepairToolInstructions::kHealTool ||
+           stroke.tool == CRepairToolInstructions::kExternalHealTool;
 }
 
 CDIBPtr MaskOf(const PlacedStroke& stroke, const CDIB& image, const RECT& window) {
@@ -92,9 +102,11 @@ CDIBPtr Heal(const CDIBPtr& image, const PlacedStroke& stroke, Progress progress
 CDIBPtr ApplyStroke(const CDIBPtr& image, PlacedStroke stroke, Progress progress) {
     std::erase_if(stroke.points, [&](POINT point) { return !PtInRect(image->GetRect(), point); });
     if (stroke.points.empty()) return image;
-    const bool heals =
-        stroke.tool == CRepairToolInstructions::kHealTool || stroke.tool == CRepairToolInstructions::kExternalHealTool;
-    return heals ? Heal(image, stroke, progress) : Clone(image, stroke);
+    return Heals(stroke) ? Heal(image, stroke, progress) : Clone(image, stroke);
+}
+
+LONG ClampedSum(LONG a, LONG b) {
+    return platform::Saturate(std::int64_t{a} + b);
 }
 
 bool Reaches(POINT point, std::int64_t radius, const RECT& rect) {
@@ -158,11 +170,21 @@ RECT CalcCloneHealSourceRect(const CDevelopRenderContext& context, const RECT& r
     for (const std::wstring& text : params.CloneHeal.Strokes) {
         const auto stroke = placer.Place(text);
         if (!stroke) continue;
+        if (Heals(*stroke)) {
+            // A heal takes its colours and its texture from the whole of its rectangle and of that rectangle's source.
+            const RECT footprint = Footprint(*stroke);
+            if (IsRectEmpty(IntersectRect(footprint, requested))) continue;
+            needed = Enclose(needed, Enclose(footprint, OffsetRect(footprint, stroke->offset.x, stroke->offset.y)));
+            continue;
+        }
         const int radius = platform::Saturate(std::int64_t{stroke->diameter} / 2 + stroke->feather);
         for (const POINT point : stroke->points) {
             if (!Reaches(point, radius, requested)) continue;
             const RECT footprint = SquareAround(point, radius);
-            needed = Enclose(needed, Enclose(footprint, OffsetRect(footprint, stroke->offset.x, stroke->offset.y)));
+            // A clone reads nothing from the last row and column of its image, so one more of each must follow.
+            const RECT source = OffsetRect(footprint, stroke->offset.x, stroke->offset.y);
+            needed = Enclose(needed, Enclose(footprint, {source.left, source.top, ClampedSum(source.right, 1),
+                                                         ClampedSum(source.bottom, 1)}));
         }
     }
     return needed;

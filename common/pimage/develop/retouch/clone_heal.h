@@ -48,7 +48,8 @@ inline std::atomic<ExternalHealFunction> ExternalHealHook = nullptr;
 CDIBPtr ApplyCloneHeal(const CDevelopRenderContext& context, const CDevelopParams& params, CCloneHealCacheMgr& cache,
                        SIZE sourceSize, const CDevelopCropParams* cropOverride = nullptr);
 
-// `requested`, in the developed image, grown by the strokes that reach it and by their sources.
+// `requested`, in the developed image, grown by the strokes that reach it and by all that they read: their sources, a
+// heal's whole rectangle, and the row and column past a clone's source.
 RECT CalcCloneHealSourceRect(const CDevelopRenderContext& context, const RECT& requested, const CDevelopParams& params,
                              SIZE sourceSize);
 

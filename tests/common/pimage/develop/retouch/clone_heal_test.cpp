@@ -239,14 +239,16 @@ TEST_F(CloneHeal, TheCacheServesOnlyRecipesThatBeginWithItsStrokes) {
 TEST_F(CloneHeal, ARegionNeedsTheStrokesThatReachItAndTheirSources) {
     const RECT region{50, 50, 80, 80};
     params.CloneHeal.Active = 1;
-    // Both have a radius of 10; the second only touches the region.
+    // The clone has a radius of 10, and its source one row and column more, which the clone cannot read from the
+    // edge of an image. The heal reaches 20 pixels from its point and needs all of that square and of its source.
     params.CloneHeal.Strokes = {Text({kClone, {{45, 60}}, {5, -40}, 10, 0.5f}), Text({kHeal, {{86, 88}}, {40, 0}, 20})};
-    EXPECT_EQ(CalcCloneHealSourceRect(context, region, params, kSize), (RECT{35, 10, 80, 80}));
-    // A RAW file's mirror turns the strokes top to bottom with the picture: the first now lies at (45, 59), and its
-    // source 40 pixels below it.
+    EXPECT_EQ(CalcCloneHealSourceRect(context, region, params, kSize), (RECT{35, 10, 146, 108}));
+    EXPECT_EQ(CalcCloneHealSourceRect(context, {50, 50, 65, 67}, params, kSize), (RECT{35, 10, 65, 70}));
+    // A RAW file's mirror turns the strokes top to bottom with the picture: the clone now lies at (45, 59), with its
+    // source 40 pixels below it, and the heal at (86, 31).
     context.isRaw = true;
     context.rawSettings.mirror = 1;
-    EXPECT_EQ(CalcCloneHealSourceRect(context, {50, 40, 80, 70}, params, kSize), (RECT{35, 40, 80, 109}));
+    EXPECT_EQ(CalcCloneHealSourceRect(context, {50, 40, 80, 70}, params, kSize), (RECT{35, 11, 146, 110}));
     params.CloneHeal.Active = 0;
     EXPECT_EQ(CalcCloneHealSourceRect(context, region, params, kSize), region);
 }

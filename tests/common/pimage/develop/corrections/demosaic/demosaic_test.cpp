@@ -248,6 +248,7 @@ CDIBPtr RunStrips(const StripCase& test, const reference::Mosaic& input) {
 
 reference::Mosaic ExpectedOfStrips(const StripCase& test, reference::Mosaic mosaic, reference::KernelOrder order) {
     const auto colourAt = [&](int r, int c) {
+        if (test.pattern == kPattern16x16) return reference::ColourOf16x16(r, c);
         return test.pattern == kPattern6x6 ? reference::ColourOf6x6(r, c) : BayerColorAt(test.pattern, r, c);
     };
     if (test.balance) reference::ScaleForStrips(mosaic, kStripBalance, false);
@@ -282,7 +283,8 @@ TEST(DemosaicFilter, StripsOfAShortMosaicFillItsBorderFromMeans) {
                                {"6x6, 40 x 32", kPattern6x6, 40, 32, Values::Noise, 4, true},
                                {"6x6, 33 x 17", kPattern6x6, 33, 17, Values::Noise, 4, true},
                                {"RGGB, 35 x 30", kRGGB, 35, 30, Values::Noise, 4, false, 1},
-                               {"GBRG, 20 x 9", kGBRG, 20, 9, Values::Noise, 4, false, 1}};
+                               {"GBRG, 20 x 9", kGBRG, 20, 9, Values::Noise, 4, false, 1},
+                               {"16x16, 37 x 29", kPattern16x16, 37, 29, Values::Noise, 4}};
     CheckStrips(cases, 100);
 }
 
@@ -303,6 +305,7 @@ TEST(DemosaicFilter, StripsComputeWhatTheirStagesPrescribe) {
         {"Bayer, medians beyond the fusion", kGRBG, 38, 70, Values::FewLevels, 2, false, 6},
         {"Bayer, ridges", kRGGB, 40, 40, Values::Ridges, 1},
         {"Bayer, strips ending two and three rows past a tile", kRGGB, 30, 4049, Values::Noise, 8, false, 6},
+        {"16x16, one median", kPattern16x16, 52, 60, Values::Noise, 4, false, 1},
     };
     CheckStrips(cases, 200);
 }

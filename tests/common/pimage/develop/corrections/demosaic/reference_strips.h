@@ -365,7 +365,8 @@ inline void BayerTile(const StripView& view, int passes, int top, int left, int 
     for (int r = T + 1; r < B - 1; ++r) {
         for (int c = Lf + 1; c < R - 1; ++c) {
             if (!isGreen(r, c)) continue;
-            const int across = colour(r, c + 1), down = 2 - across;
+            // Beside a green or a fourth colour, red is the one taken along the row.
+            const int across = colour(r, c + 1) == 2 ? 2 : 0, down = 2 - across;
             rgb(r, c)[across] = rgb(r, c)[1] + (above(across, r, c - 1) + above(across, r, c + 1)) / 2;
             rgb(r, c)[down] = rgb(r, c)[1] + (above(down, r - 1, c) + above(down, r + 1, c)) / 2;
         }
@@ -424,9 +425,11 @@ inline void BayerStrip(const StripView& view, int passes, bool last) {
     }
 }
 
-// The sixteen strips after the border is filled; the 6 x 6 pattern takes the table-driven worker.
+// The sixteen strips after the border is filled; the 6 x 6 pattern takes the table-driven worker, every other one the
+// Bayer worker.
 inline void StripInterior(Mosaic& m, std::uint32_t pattern, int medianPasses, KernelOrder order) {
     const ColourAt colour = [&](int r, int c) {
+        if (pattern == 1) return ColourOf16x16(r, c);
         return pattern == 9 ? ColourOf6x6(r, c) : static_cast<int>(pattern >> ((((r & 7) << 1) | (c & 1)) << 1) & 3);
     };
     Mosaic measured = m;
