@@ -124,7 +124,7 @@ Pixel Apply(const std::vector<Tap>& taps, PixelAt at, const Image& shape, bool i
             sum += static_cast<long long>(tap.weight) * at(tap.pixel)[c];
             real += static_cast<float>(tap.weight) * static_cast<float>(at(tap.pixel)[c]);
         }
-        const double value = inFloat           ? std::rint(real / 65535.0f)
+        const double value = inFloat            ? std::rint(real / 65535.0f)
                              : c == shape.alpha ? std::rint(static_cast<float>(sum * (1.0 / 65535)))
                                                 : sum >> 16;
         out[c] = std::clamp<long long>(static_cast<long long>(value), 0, shape.max);
@@ -140,7 +140,8 @@ Image Reference(const Image& src, const Kernel& kernel, SIZE size, bool inFloat)
     for (int x = 0; x < size.cx; ++x) {
         const auto taps = Taps(kernel, src.width, size.cx, x);
         for (int y = 0; y < src.height; ++y) {
-            across.At(x, y) = Apply(taps, [&](int column) -> const Pixel& { return src.At(column, y); }, src, inFloat);
+            across.At(x, y) = Apply(
+                taps, [&](int column) -> const Pixel& { return src.At(column, y); }, src, inFloat);
         }
     }
     Image result = across;
@@ -149,7 +150,8 @@ Image Reference(const Image& src, const Kernel& kernel, SIZE size, bool inFloat)
     for (int y = 0; y < size.cy; ++y) {
         const auto taps = Taps(kernel, src.height, size.cy, y);
         for (int x = 0; x < size.cx; ++x) {
-            result.At(x, y) = Apply(taps, [&](int row) -> const Pixel& { return across.At(x, row); }, src, inFloat);
+            result.At(x, y) = Apply(
+                taps, [&](int row) -> const Pixel& { return across.At(x, row); }, src, inFloat);
         }
     }
     return result;
@@ -157,14 +159,16 @@ Image Reference(const Image& src, const Kernel& kernel, SIZE size, bool inFloat)
 
 TEST(SeparableExact, ListsRoundEachWeightThenScaleItByTheRealSum) {
     for (const Kernel& kernel : kKernels) {
-        for (const auto& [from, to] : {std::pair{10, 4}, {7, 7}, {5, 13}, {23, 9}, {3, 20}, {17, 29}, {13, 22}, {17, 7}, {13, 5}}) {
+        for (const auto& [from, to] :
+             {std::pair{10, 4}, {7, 7}, {5, 13}, {23, 9}, {3, 20}, {17, 29}, {13, 22}, {17, 7}, {13, 5}}) {
             for (int i = 0; i < to; ++i) {
                 const ContributionList list = ComputeContributions(kernel.product, from, to, i);
                 const std::vector<Tap> expected = Taps(kernel, from, to, i);
                 ASSERT_EQ(list.size(), expected.size()) << from << " to " << to << " at " << i;
                 for (std::size_t k = 0; k < list.size(); ++k) {
                     EXPECT_EQ(list[k].pixel, expected[k].pixel) << from << " to " << to << " at " << i << " tap " << k;
-                    EXPECT_EQ(list[k].weight, expected[k].weight) << from << " to " << to << " at " << i << " tap " << k;
+                    EXPECT_EQ(list[k].weight, expected[k].weight)
+                        << from << " to " << to << " at " << i << " tap " << k;
                 }
             }
         }

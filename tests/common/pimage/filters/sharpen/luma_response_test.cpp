@@ -66,9 +66,8 @@ void ExpectEverySample(const std::vector<int>& owns, const std::vector<int>& blu
                 ASSERT_EQ(mapped[i], Sharpened(own, blurred, settings, deep))
                     << settings.amount << " " << settings.threshold << " " << settings.detail << " " << own << " "
                     << blurred;
-                ASSERT_EQ(response(own, blurred, other), Sharpened(own, blurred, {other, settings.threshold,
-                                                                                   settings.detail},
-                                                                   deep))
+                ASSERT_EQ(response(own, blurred, other),
+                          Sharpened(own, blurred, {other, settings.threshold, settings.detail}, deep))
                     << other << " " << settings.threshold << " " << settings.detail << " " << own << " " << blurred;
             }
         }

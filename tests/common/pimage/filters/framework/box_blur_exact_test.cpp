@@ -1,0 +1,180 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "common/pimage/filters/framework/gaussian_blur.h"
+#include "tests/support/test_images.h"
+
+namespace ovk::test {
+namespace {
+
+// Samples in memory order, row by row.
+struct Samples {
+    int width, height, channels;
+    bool wide;
+    std::vector<long long> values;
+
+    long long& At(int x, int y, int c) {
+        return values[(static_cast<std::size_t>(y) * width + x) * channels + c];
+    }
+};
+
+Samples Read(const CDIBPtr& dib) {
+    const bool wide = dib->GetBitCount() == 16 || dib->GetBitCount() == 64;
+    Samples samples{dib->GetWidth(), dib->GetHeight(), dib->GetBitCount() / (wide ? 16 : 8), wide, {}};
+    for (int y = 0; y < samples.height; ++y) {
+        for (int i = 0; i < samples.width * samples.channels; ++i) {
+            WORD sample = dib->GetRow(y)[i];
+            if (wide) std::memcpy(&sample, dib->GetRow(y) + 2 * i, 2);
+            samples.values.push_back(sample);
+        }
+    }
+    return samples;
+}
+
+// The tent of two boxes of b samples, whose weights b - |m| add up to b x b. Samples beyond the ends repeat the end
+// sample; with normalised edges their weight is left out, and the mean of what remains is rounded.
+std::vector<long long> BoxLine(const std::vector<long long>& line, int b, bool normalize) {
+    const int n = static_cast<int>(line.size());
+    const long long square = static_cast<long long>(b) * b;
+    std::vector<long long> out(n);
+    for (int i = 0; i < n; ++i) {
+        long long sum = 0;
+        for (int m = -(b - 1); m <= b - 1; ++m) sum += (b - std::abs(m)) * line[std::clamp(i + m, 0, n - 1)];
+        long long cut = 0;
+        if (normalize) {
+            const long long top = std::max(b - i, 0);
+            const long long bottom = std::max(i + b + 1 - n, 0);
+            const long long topWeight = top * (top - 1) / 2;
+            const long long bottomWeight = bottom * (bottom - 1) / 2;
+            sum -= line[0] * topWeight + line[n - 1] * bottomWeight;
+            cut = topWeight + bottomWeight;
+        }
+        out[i] = (sum + (square - cut) / 2) / (square - cut);
+    }
+    return out;
+}
+
+// The tent of half-width l lifted by a, as running sums in single precision: S1 is the slope and S2 the sum, both
+// started from the first sample. Grey divides by the weight and truncates; colour multiplies by its reciprocal and
+// rounds.
+std::vector<long long> TentLine(const std::vector<long long>& line, int l, float lift, bool normalize, bool grey) {
+    const int n = static_cast<int>(line.size());
+    const auto y = [&](int k) { return line[std::clamp(k, 0, n - 1)]; };
+    const float weight = static_cast<float>(2 * l + 1) * lift + static_cast<float>(l * l);
+    std::vector<long long> out(n);
+    float s1 = -static_cast<float>(line[0]);
+    float s2 = static_cast<float>(line[0]);
+    for (int i = -2 * l - 1; i < n; ++i) {
+        const auto v = static_cast<float>(y(i + l));
+        s2 = s2 + (lift * v + s1);
+        s1 = s1 + v;
+        if (i >= -l && i < 0) s1 = s1 - static_cast<float>(2 * y(i));
+        if (i < 0) continue;
+        s2 = s2 - lift * static_cast<float>(y(i - l - 1));
+        s1 = s1 + static_cast<float>(y(i - l) - 2 * y(i));
+        float sum = s2;
+        float total = weight;
+        if (normalize) {
+            const auto excluded = [&](int c) {
+                return c > 0 ? static_cast<int>(static_cast<float>(c * (c - 1) / 2) + static_cast<float>(c) * lift) : 0;
+            };
+            const int top = excluded(l - i);
+            const int bottom = excluded(i + l + 1 - n);
+            if (top + bottom > 0) {
+                sum = s2 - static_cast<float>(line[0] * top + line[n - 1] * bottom);
+                total = weight - static_cast<float>(top + bottom);
+            }
+        }
+        out[i] = grey ? static_cast<long long>(sum / total) : static_cast<long long>(sum * (1 / total) + 0.5f);
+    }
+    return out;
+}
+
+// Down the columns, then along the rows of the result.
+template <class Line>
+Samples BlurBothWays(Samples image, Line blurLine) {
+    for (int c = 0; c < image.channels; ++c) {
+        for (int x = 0; x < image.width; ++x) {
+            std::vector<long long> column;
+            for (int y = 0; y < image.height; ++y) column.push_back(image.At(x, y, c));
+            const auto blurred = blurLine(column);
+            for (int y = 0; y < image.height; ++y) image.At(x, y, c) = blurred[y];
+        }
+        for (int y = 0; y < image.height; ++y) {
+            std::vector<long long> row;
+            for (int x = 0; x < image.width; ++x) row.push_back(image.At(x, y, c));
+            const auto blurred = blurLine(row);
+            for (int x = 0; x < image.width; ++x) image.At(x, y, c) = blurred[x];
+        }
+    }
+    return image;
+}
+
+TEST(BoxBlurExact, RoundsTheMeanOfEachPassAndLeavesCutEdgesOut) {
+    const struct {
+        float radius;
+        int b;
+    } radii[] = {{0.7f, 2}, {1.9f, 2}, {2.0f, 3}, {3.3f, 3}, {5.0f, 5}, {21.5f, 17}};
+    for (const PixelFormat format : kLayoutFormats) {
+        const CDIBPtr src = NoiseImage(23, 15, format, 3);
+        for (const auto& [radius, b] : radii) {
+            for (const bool normalize : {false, true}) {
+                CGaussianBlurParams params;
+                params.radius = radius;
+                params.boxKernel = true;
+                params.normalizeEdges = normalize;
+                const CDIBPtr blurred = CGaussianBlur().Run(src, params);
+                ASSERT_TRUE(blurred);
+                Samples expected = BlurBothWays(Read(src), [&](const auto& line) { return BoxLine(line, b, normalize); });
+                Samples actual = Read(blurred);
+                for (int y = 0; y < expected.height; ++y) {
+                    for (int x = 0; x < expected.width; ++x) {
+                        for (int c = 0; c < expected.channels; ++c) {
+                            ASSERT_EQ(actual.At(x, y, c), expected.At(x, y, c))
+                                << testing::PrintToString(format) << " radius " << radius
+                                << (normalize ? " normalised" : "") << " at " << x << ", " << y << " channel " << c;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(BoxBlurExact, TheFractionalTentFollowsItsRunningSums) {
+    for (const PixelFormat format : kLayoutFormats) {
+        const CDIBPtr src = NoiseImage(29, 17, format, 4);
+        for (const float radius : {0.0f, 0.7f, 1.0f, 3.3f, 8.0f, 25.0f}) {
+            const float width = std::sqrt(radius * radius * 0.5625f + 1.0f);
+            const auto l = static_cast<int>(std::floor(width));
+            const float lift = width - static_cast<float>(l);
+            for (const bool normalize : {false, true}) {
+                CGaussianBlurParams params;
+                params.radius = radius;
+                params.normalizeEdges = normalize;
+                const CDIBPtr blurred = CGaussianBlur().Run(src, params);
+                ASSERT_TRUE(blurred);
+                Samples expected = BlurBothWays(Read(src), [&](const auto& line) {
+                    return TentLine(line, l, lift, normalize, src->IsGrayscale());
+                });
+                Samples actual = Read(blurred);
+                for (int y = 0; y < expected.height; ++y) {
+                    for (int x = 0; x < expected.width; ++x) {
+                        for (int c = 0; c < expected.channels; ++c) {
+                            ASSERT_EQ(actual.At(x, y, c), expected.At(x, y, c))
+                                << testing::PrintToString(format) << " radius " << radius
+                                << (normalize ? " normalised" : "") << " at " << x << ", " << y << " channel " << c;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
