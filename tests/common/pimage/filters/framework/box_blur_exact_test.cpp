@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "common/pimage/filters/framework/gaussian_blur.h"
+#include "common/pimage/image/dib_factory.h"
+#include "platform/heap.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -17,9 +19,7 @@ struct Samples {
     bool wide;
     std::vector<long long> values;
 
-    long long& At(int x, int y, int c) {
-        return values[(static_cast<std::size_t>(y) * width + x) * channels + c];
-    }
+    long long& At(int x, int y, int c) { return values[(static_cast<std::size_t>(y) * width + x) * channels + c]; }
 };
 
 Samples Read(const CDIBPtr& dib) {
@@ -58,10 +58,13 @@ std::vector<long long> BoxLine(const std::vector<long long>& line, int b, bool n
     return out;
 }
 
+// How a sum becomes a sample: the quotient truncated, or the product with the reciprocal truncated or rounded.
+enum class Quotient { Divided, Reciprocal, RoundedReciprocal };
+
 // The tent of half-width l lifted by a, as running sums in single precision: S1 is the slope and S2 the sum, both
-// started from the first sample. Grey divides by the weight and truncates; colour multiplies by its reciprocal and
-// rounds.
-std::vector<long long> TentLine(const std::vector<long long>& line, int l, float lift, bool normalize, bool grey) {
+// started from the first sample.
+std::vector<long long> TentLine(const std::vector<long long>& line, int l, float lift, bool normalize,
+                                Quotient quotient) {
     const int n = static_cast<int>(line.size());
     const auto y = [&](int k) { return line[std::clamp(k, 0, n - 1)]; };
     const float weight = static_cast<float>(2 * l + 1) * lift + static_cast<float>(l * l);
@@ -89,15 +92,18 @@ std::vector<long long> TentLine(const std::vector<long long>& line, int l, float
                 total = weight - static_cast<float>(top + bottom);
             }
         }
-        out[i] = grey ? static_cast<long long>(sum / total) : static_cast<long long>(sum * (1 / total) + 0.5f);
+        const float reciprocal = 1 / total;
+        out[i] = quotient == Quotient::Divided      ? static_cast<long long>(sum / total)
+                 : quotient == Quotient::Reciprocal ? static_cast<long long>(sum * reciprocal)
+                                                    : static_cast<long long>(sum * reciprocal + 0.5f);
     }
     return out;
 }
 
-// Down the columns, then along the rows of the result.
-template <class Line>
-Samples BlurBothWays(Samples image, Line blurLine) {
-    for (int c = 0; c < image.channels; ++c) {
+// Down the columns, then along the rows of the result, for the first `channels` samples of each pixel.
+template <class Line, class RowLine = Line>
+Samples BlurBothWays(Samples image, Line blurLine, RowLine blurRow, int channels = 4) {
+    for (int c = 0; c < std::min(channels, image.channels); ++c) {
         for (int x = 0; x < image.width; ++x) {
             std::vector<long long> column;
             for (int y = 0; y < image.height; ++y) column.push_back(image.At(x, y, c));
@@ -107,7 +113,7 @@ Samples BlurBothWays(Samples image, Line blurLine) {
         for (int y = 0; y < image.height; ++y) {
             std::vector<long long> row;
             for (int x = 0; x < image.width; ++x) row.push_back(image.At(x, y, c));
-            const auto blurred = blurLine(row);
+            const auto blurred = blurRow(row);
             for (int x = 0; x < image.width; ++x) image.At(x, y, c) = blurred[x];
         }
     }
@@ -129,7 +135,8 @@ TEST(BoxBlurExact, RoundsTheMeanOfEachPassAndLeavesCutEdgesOut) {
                 params.normalizeEdges = normalize;
                 const CDIBPtr blurred = CGaussianBlur().Run(src, params);
                 ASSERT_TRUE(blurred);
-                Samples expected = BlurBothWays(Read(src), [&](const auto& line) { return BoxLine(line, b, normalize); });
+                const auto box = [&](const auto& line) { return BoxLine(line, b, normalize); };
+                Samples expected = BlurBothWays(Read(src), box, box);
                 Samples actual = Read(blurred);
                 for (int y = 0; y < expected.height; ++y) {
                     for (int x = 0; x < expected.width; ++x) {
@@ -158,9 +165,9 @@ TEST(BoxBlurExact, TheFractionalTentFollowsItsRunningSums) {
                 params.normalizeEdges = normalize;
                 const CDIBPtr blurred = CGaussianBlur().Run(src, params);
                 ASSERT_TRUE(blurred);
-                Samples expected = BlurBothWays(Read(src), [&](const auto& line) {
-                    return TentLine(line, l, lift, normalize, src->IsGrayscale());
-                });
+                const Quotient quotient = src->IsGrayscale() ? Quotient::Divided : Quotient::RoundedReciprocal;
+                const auto tent = [&](const auto& line) { return TentLine(line, l, lift, normalize, quotient); };
+                Samples expected = BlurBothWays(Read(src), tent, tent);
                 Samples actual = Read(blurred);
                 for (int y = 0; y < expected.height; ++y) {
                     for (int x = 0; x < expected.width; ++x) {
@@ -170,6 +177,38 @@ TEST(BoxBlurExact, TheFractionalTentFollowsItsRunningSums) {
                                 << (normalize ? " normalised" : "") << " at " << x << ", " << y << " channel " << c;
                         }
                     }
+                }
+            }
+        }
+    }
+}
+
+// Rows kept in strips truncate the product with the reciprocal down the columns and the quotient along the rows.
+TEST(BoxBlurExact, StripsTruncateTheirQuotients) {
+    {
+        const PixelFormat format = PixelFormat::RGBA64;
+        const CDIBPtr whole = NoiseImage(600, 900, format, 6);
+        const platform::ScopedAllocationFilter smallBlocksOnly([](std::size_t size) { return size <= 4 << 20; });
+        CDIBFactory::GetInstance()->allowStrips = true;
+        const CDIBPtr src = CDIBFactory::CloneDIB(whole);
+        CGaussianBlurParams params;
+        params.radius = 2.6f;
+        params.normalizeEdges = false;
+        const CDIBPtr blurred = CGaussianBlur().Run(src, params);
+        CDIBFactory::GetInstance()->allowStrips = false;
+        ASSERT_TRUE(src && src->HasStrips() && blurred);
+        const float width = std::sqrt(params.radius * params.radius * 0.5625f + 1.0f);
+        const auto l = static_cast<int>(std::floor(width));
+        const float lift = width - static_cast<float>(l);
+        Samples expected = BlurBothWays(
+            Read(whole), [&](const auto& line) { return TentLine(line, l, lift, false, Quotient::Reciprocal); },
+            [&](const auto& line) { return TentLine(line, l, lift, false, Quotient::Divided); }, 3);
+        Samples actual = Read(blurred);
+        for (int y = 0; y < expected.height; ++y) {
+            for (int x = 0; x < expected.width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    ASSERT_EQ(actual.At(x, y, c), expected.At(x, y, c))
+                        << testing::PrintToString(format) << " at " << x << ", " << y << " channel " << c;
                 }
             }
         }
