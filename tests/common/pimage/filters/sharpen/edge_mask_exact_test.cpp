@@ -21,9 +21,10 @@ int Sample(const CDIBPtr& grey, int x, int y) {
 
 // The Sobel magnitude of the grey copy blurred with radius 1 and cut edges, rounded to even, in a frame of zeros.
 TEST(EdgeMaskExact, IsTheSobelMagnitudeOfTheBlurredGrey) {
-    for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::BGR24, PixelFormat::Gray16, PixelFormat::RGBA64}) {
+    for (const PixelFormat format :
+         {PixelFormat::Gray8, PixelFormat::BGR24, PixelFormat::Gray16, PixelFormat::RGBA64}) {
         const CDIBPtr src = NoiseImage(19, 14, format, 7);
-        const CDIBPtr grey = format == PixelFormat::RGBA64 ? ConvertRGBA16ToGray16(src)
+        const CDIBPtr grey = format == PixelFormat::RGBA64  ? ConvertRGBA16ToGray16(src)
                              : format == PixelFormat::BGR24 ? ConvertPixelFormat(src, PixelFormat::Gray8)
                                                             : src;
         CGaussianBlurParams params;
