@@ -77,26 +77,27 @@ TEST(StreamingSharpenExact, BlursTheLumaWithItsSquaredTentAndTruncates) {
     });
     const CDIBPtr narrow = NoiseImage(3, 20, PixelFormat::RGBA64, 9);
     for (const auto& [radius, r, settings] : cases) {
-      for (const CDIBPtr& src : {noise, stripes, narrow}) {
-        CUnsharpMaskParams params;
-        params.m_allowStreaming = true;
-        params.m_radius = radius;
-        params.m_amount = settings.amount;
-        params.m_threshold = settings.threshold;
-        params.m_detail = settings.detail;
-        const CDIBPtr sharpened = CUnsharpMask().Run(src, params);
-        const CDIBPtr expected = StreamingReference(src, r, settings);
-        ASSERT_TRUE(sharpened);
-        for (int y = 0; y < src->GetHeight(); ++y) {
-            for (int x = 0; x < src->GetWidth(); ++x) {
-                const auto actual = PixelOf(sharpened, x, y);
-                const auto wanted = PixelOf(expected, x, y);
-                for (int c = 0; c < 3; ++c) {
-                    ASSERT_EQ(actual[c], wanted[c]) << "radius " << radius << " at " << x << ", " << y << " channel " << c;
+        for (const CDIBPtr& src : {noise, stripes, narrow}) {
+            CUnsharpMaskParams params;
+            params.m_allowStreaming = true;
+            params.m_radius = radius;
+            params.m_amount = settings.amount;
+            params.m_threshold = settings.threshold;
+            params.m_detail = settings.detail;
+            const CDIBPtr sharpened = CUnsharpMask().Run(src, params);
+            const CDIBPtr expected = StreamingReference(src, r, settings);
+            ASSERT_TRUE(sharpened);
+            for (int y = 0; y < src->GetHeight(); ++y) {
+                for (int x = 0; x < src->GetWidth(); ++x) {
+                    const auto actual = PixelOf(sharpened, x, y);
+                    const auto wanted = PixelOf(expected, x, y);
+                    for (int c = 0; c < 3; ++c) {
+                        ASSERT_EQ(actual[c], wanted[c])
+                            << "radius " << radius << " at " << x << ", " << y << " channel " << c;
+                    }
                 }
             }
         }
-      }
     }
 }
 
