@@ -166,8 +166,9 @@ TEST(HybridNoiseRemoval, TakesTheFirstStageThatAccepts) {
 
 TEST(HybridNoiseRemoval, FiltersYCbCrAsWholePlanesWouldOnAnyHeightAndThreadCount) {
     CHybridNoiseRemovalParams params;
-    params.m_lumaThreshold = 0.4;
-    params.m_chromaThreshold = 0.15;
+    // A hundred times either strength lies just below a whole number.
+    params.m_lumaThreshold = 0.57;
+    params.m_chromaThreshold = 0.29;
     for (const int threads : {1, 4}) {
         const platform::ScopedProcessorCount processors(threads);
         for (const auto& [window, format] : {std::pair{0, PixelFormat::BGR24},
@@ -184,7 +185,7 @@ TEST(HybridNoiseRemoval, FiltersYCbCrAsWholePlanesWouldOnAnyHeightAndThreadCount
                         SCOPED_TRACE(testing::Message() << threads << " threads, window " << window << ", " << size.cx
                                                         << " x " << size.cy << ", " << Layout::kBits);
                         EXPECT_TRUE(SameImage(CHybridNoiseRemoval().Apply(image, params),
-                                              NaiveHybridColor<Layout>(image, window, 0.4, 0.15)));
+                                              NaiveHybridColor<Layout>(image, window, 0.57, 0.29)));
                     }
                 });
             }

@@ -62,7 +62,8 @@ TEST(PyramidRecords, AmountsAndStrengthMoveTheRecordsBeforeTheyAreUsed) {
             params.m_chromaAmount = chromaAmount;
             params.m_lumaLevels = Records(1.0);
             params.m_chromaLevels = Records(2.0);
-            const Moved moved = Move(params.m_lumaLevels, params.m_chromaLevels, lumaAmount, lumaStrength, chromaAmount);
+            const Moved moved =
+                Move(params.m_lumaLevels, params.m_chromaLevels, lumaAmount, lumaStrength, chromaAmount);
             const CDIBPtr expected = format == PixelFormat::Gray8
                                          ? PyramidDenoisePlane(image, moved.luma, {}, false)
                                          : PyramidDenoiseColor(image, moved.luma, moved.chroma, {}, false);
