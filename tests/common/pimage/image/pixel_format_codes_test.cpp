@@ -20,8 +20,8 @@ TEST(PixelFormatCodes, ColourCountsAreCappedAtAFullTable) {
         int bits;
         DWORD used;
         int count;
-    } cases[] = {{1, 0, 2}, {4, 0, 16}, {8, 0, 256}, {8, 17, 17}, {8, 256, 256}, {8, 257, 256},
-                 {4, 1000, 256}, {24, 0, 0}, {24, 5, 5}, {32, 300, 256}};
+    } cases[] = {{1, 0, 2},     {4, 0, 16},     {8, 0, 256}, {8, 17, 17}, {8, 256, 256},
+                 {8, 257, 256}, {4, 1000, 256}, {24, 0, 0},  {24, 5, 5},  {32, 300, 256}};
     for (const auto& [bits, used, count] : cases) {
         BITMAPINFOHEADER header{};
         header.biBitCount = static_cast<WORD>(bits);
