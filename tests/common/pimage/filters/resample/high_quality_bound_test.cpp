@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "common/pimage/filters/resample/high_quality.h"
+#include "common/pimage/filters/resample/resample.h"
+#include "tests/support/test_images.h"
+
+namespace ovk::test {
+namespace {
+
+// The high-quality method takes targets whose sides are both at least 8.
+TEST(HighQualityBound, ATargetSideOfEightIsEnough) {
+    const CDIBPtr src = NoiseImage(30, 25, PixelFormat::BGR24, 2);
+    for (const SIZE size : {SIZE{8, 20}, SIZE{20, 8}, SIZE{8, 8}}) {
+        CResampleParams params;
+        params.m_width = size.cx;
+        params.m_height = size.cy;
+        params.m_method = ResampleMethod::HighQuality;
+        const CDIBPtr expected = CreateDIBLike(*src, size.cx, size.cy);
+        ASSERT_TRUE(HighQualityResample(*src, *expected, params.m_sharpness, params.m_protectSkinTones, {}));
+        EXPECT_TRUE(SameImage(CResample().Run(src, params), expected)) << size.cx << " x " << size.cy;
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
