@@ -21,5 +21,17 @@ TEST(HighQualityBound, ATargetSideOfEightIsEnough) {
     }
 }
 
+// Sharpness counts up to 1.5, the Catmull-Rom cubic, and no further.
+TEST(HighQualityBound, SharpnessStopsAtOneAndAHalf) {
+    const CDIBPtr src = NoiseImage(12, 11, PixelFormat::BGR24, 3);
+    const auto resampled = [&](double sharpness) {
+        const CDIBPtr dst = CreateDIBLike(*src, 29, 23);
+        EXPECT_TRUE(HighQualityResample(*src, *dst, sharpness, false, {}));
+        return dst;
+    };
+    EXPECT_TRUE(SameImage(resampled(4.0), resampled(1.5)));
+    EXPECT_FALSE(SameImage(resampled(1.5), resampled(1.45)));
+}
+
 }  // namespace
 }  // namespace ovk::test
