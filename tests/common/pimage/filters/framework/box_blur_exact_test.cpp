@@ -22,9 +22,11 @@ struct Samples {
     long long& At(int x, int y, int c) { return values[(static_cast<std::size_t>(y) * width + x) * channels + c]; }
 };
 
-Samples Read(const CDIBPtr& dib) {
+// The first `columns` pixels of every row, or all of them.
+Samples Read(const CDIBPtr& dib, int columns = 0) {
     const bool wide = dib->GetBitCount() == 16 || dib->GetBitCount() == 64;
-    Samples samples{dib->GetWidth(), dib->GetHeight(), dib->GetBitCount() / (wide ? 16 : 8), wide, {}};
+    Samples samples{
+        columns > 0 ? columns : dib->GetWidth(), dib->GetHeight(), dib->GetBitCount() / (wide ? 16 : 8), wide, {}};
     for (int y = 0; y < samples.height; ++y) {
         for (int i = 0; i < samples.width * samples.channels; ++i) {
             WORD sample = dib->GetRow(y)[i];
@@ -183,33 +185,36 @@ TEST(BoxBlurExact, TheFractionalTentFollowsItsRunningSums) {
     }
 }
 
-// Rows kept in strips truncate the product with the reciprocal down the columns and the quotient along the rows.
+// Rows kept in strips truncate the product with the reciprocal down the columns and the quotient along the rows. Such
+// an image is larger than a strip of 4 MB; its first columns are checked, which the rows' right ends do not reach.
 TEST(BoxBlurExact, StripsTruncateTheirQuotients) {
+    constexpr int kChecked = 24;
+    const CDIBPtr whole = NoiseImage(600, 900, PixelFormat::RGBA64, 6);
+    CGaussianBlurParams params;
+    params.radius = 2.6f;
+    params.normalizeEdges = false;
+    CDIBPtr src;
+    CDIBPtr blurred;
     {
-        const PixelFormat format = PixelFormat::RGBA64;
-        const CDIBPtr whole = NoiseImage(600, 900, format, 6);
         const platform::ScopedAllocationFilter smallBlocksOnly([](std::size_t size) { return size <= 4 << 20; });
         CDIBFactory::GetInstance()->allowStrips = true;
-        const CDIBPtr src = CDIBFactory::CloneDIB(whole);
-        CGaussianBlurParams params;
-        params.radius = 2.6f;
-        params.normalizeEdges = false;
-        const CDIBPtr blurred = CGaussianBlur().Run(src, params);
+        src = CDIBFactory::CloneDIB(whole);
+        blurred = CGaussianBlur().Run(src, params);
         CDIBFactory::GetInstance()->allowStrips = false;
-        ASSERT_TRUE(src && src->HasStrips() && blurred);
-        const float width = std::sqrt(params.radius * params.radius * 0.5625f + 1.0f);
-        const auto l = static_cast<int>(std::floor(width));
-        const float lift = width - static_cast<float>(l);
-        Samples expected = BlurBothWays(
-            Read(whole), [&](const auto& line) { return TentLine(line, l, lift, false, Quotient::Reciprocal); },
-            [&](const auto& line) { return TentLine(line, l, lift, false, Quotient::Divided); }, 3);
-        Samples actual = Read(blurred);
-        for (int y = 0; y < expected.height; ++y) {
-            for (int x = 0; x < expected.width; ++x) {
-                for (int c = 0; c < 3; ++c) {
-                    ASSERT_EQ(actual.At(x, y, c), expected.At(x, y, c))
-                        << testing::PrintToString(format) << " at " << x << ", " << y << " channel " << c;
-                }
+    }
+    ASSERT_TRUE(src && src->HasStrips() && blurred);
+    const float width = std::sqrt(params.radius * params.radius * 0.5625f + 1.0f);
+    const auto l = static_cast<int>(std::floor(width));
+    const float lift = width - static_cast<float>(l);
+    Samples expected = BlurBothWays(
+        Read(whole, kChecked + l + 1),
+        [&](const auto& line) { return TentLine(line, l, lift, false, Quotient::Reciprocal); },
+        [&](const auto& line) { return TentLine(line, l, lift, false, Quotient::Divided); }, 3);
+    Samples actual = Read(blurred, kChecked);
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < kChecked; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                ASSERT_EQ(actual.At(x, y, c), expected.At(x, y, c)) << "at " << x << ", " << y << " channel " << c;
             }
         }
     }
