@@ -33,12 +33,11 @@ public:
 
     double Distance(double x, double y) const {
         if (m_ellipse) return std::sqrt(x * x / (m_a * m_a) + y * y / (m_b * m_b)) - 1;
-        const double corner = (std::sqrt(std::min((m_ib - y) * (m_ib - y), (m_ib + y) * (m_ib + y)) /
-                                             ((m_b - m_ib) * (m_b - m_ib)) +
-                                         std::min((m_ia - x) * (m_ia - x), (m_ia + x) * (m_ia + x)) /
-                                             ((m_a - m_ia) * (m_a - m_ia))) -
-                               1) *
-                              m_q;
+        const double corner =
+            (std::sqrt(std::min((m_ib - y) * (m_ib - y), (m_ib + y) * (m_ib + y)) / ((m_b - m_ib) * (m_b - m_ib)) +
+                       std::min((m_ia - x) * (m_ia - x), (m_ia + x) * (m_ia + x)) / ((m_a - m_ia) * (m_a - m_ia))) -
+             1) *
+            m_q;
         const double t1 = std::abs(x) <= m_ia ? std::abs(y) / m_b - 1 : 1;
         double d;
         if (std::abs(y) <= m_ib) {
@@ -66,8 +65,8 @@ private:
 };
 
 TEST(PostCropVignette, EveryPixelTakesTheTargetByItsDistanceFromTheOutline) {
-    const Vignette cases[] = {{-1, 0.5, 0.5, 1},     {0.6, 0, 0.2, 0.5},    {-0.7, 1, 1, 0},
-                              {1, 0.3, 0.7, -0.4},   {-0.5, 0.8, 0.3, -1},  {-0.9, 0.2, 0.9, -0.7},
+    const Vignette cases[] = {{-1, 0.5, 0.5, 1},     {0.6, 0, 0.2, 0.5},   {-0.7, 1, 1, 0},
+                              {1, 0.3, 0.7, -0.4},   {-0.5, 0.8, 0.3, -1}, {-0.9, 0.2, 0.9, -0.7},
                               {0.8, -0.5, 0.4, 0.2}, {-1, 0.6, 0.05, -0.2}};
     constexpr int kWidth = 120;
     constexpr int kHeight = 80;
@@ -87,7 +86,8 @@ TEST(PostCropVignette, EveryPixelTakesTheTargetByItsDistanceFromTheOutline) {
             const double target = v.strength > 0 ? max : 0;
             for (int y = 0; y < kHeight; ++y) {
                 for (int x = 0; x < kWidth; ++x) {
-                    const double share = std::abs(outline.Share(x - kWidth / 2, kHeight - 1 - y - kHeight / 2) * v.strength);
+                    const double share =
+                        std::abs(outline.Share(x - kWidth / 2, kHeight - 1 - y - kHeight / 2) * v.strength);
                     const double expected = level * (1 - share) + target * share;
                     ASSERT_NEAR(PixelAt(result, x, y)[0], expected, 0.5)
                         << testing::PrintToString(format) << " " << v.strength << ", " << v.radius << ", "

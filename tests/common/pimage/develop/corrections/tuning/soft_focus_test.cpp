@@ -36,7 +36,8 @@ int Softened(int c, int b, double y, const Glow& glow) {
 }
 
 TEST(SoftFocus, EachSampleIsScreenedAndHardLitWithItsBlurByABellOverTheTones) {
-    const Glow cases[] = {{0.9, 0.3, 0.4, 0.9}, {0.5, 0, 0, 0.3}, {1, 0.8, 0, 0.6}, {0.7, 0, 0.9, 1.2}, {-0.6, 0.2, 0.5, 0.5}};
+    const Glow cases[] = {
+        {0.9, 0.3, 0.4, 0.9}, {0.5, 0, 0, 0.3}, {1, 0.8, 0, 0.6}, {0.7, 0, 0.9, 1.2}, {-0.6, 0.2, 0.5, 0.5}};
     for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::BGR24}) {
         const CDIBPtr scene = SceneImage(50, 40, format);
         CGaussianBlurParams blur;
@@ -56,9 +57,10 @@ TEST(SoftFocus, EachSampleIsScreenedAndHardLitWithItsBlurByABellOverTheTones) {
                 for (int x = 0; x < 50; ++x) {
                     const Rgba pixel = PixelAt(scene, x, y);
                     const Rgba soft = PixelAt(blurred, x, y);
-                    const double tone = format == PixelFormat::Gray8
-                                            ? pixel[0] / 255.0
-                                            : 0.2126 * pixel[0] / 255 + 0.7152 * pixel[1] / 255 + 0.0722 * pixel[2] / 255;
+                    const double tone =
+                        format == PixelFormat::Gray8
+                            ? pixel[0] / 255.0
+                            : 0.2126 * pixel[0] / 255 + 0.7152 * pixel[1] / 255 + 0.0722 * pixel[2] / 255;
                     for (int c = 0; c < (format == PixelFormat::Gray8 ? 1 : 3); ++c) {
                         ASSERT_EQ(PixelAt(result, x, y)[c], Softened(pixel[c], soft[c], tone, glow))
                             << testing::PrintToString(format) << " " << glow.strength << ", " << glow.brightness << ", "
