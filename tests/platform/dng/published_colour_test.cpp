@@ -45,6 +45,12 @@ dng_xy_coord XYOf(UV uv) {
     return {3 * uv.u / denominator, 2 * uv.v / denominator};
 }
 
+// The unit vector along an isotherm of slope dv / du, on its side of higher v.
+UV TowardGreen(double slope) {
+    const double length = std::hypot(1.0, slope);
+    return slope < 0 ? UV{-1 / length, -slope / length} : UV{1 / length, slope / length};
+}
+
 double Kelvin(double mired) {
     return mired == 0 ? INFINITY : 1e6 / mired;
 }
@@ -83,6 +89,17 @@ TEST(PublishedColour, BetweenIsothermsTheLocusRunsStraightInMired) {
             const UV locus = UVOf(dng_temperature(1e6 / mired, 0).Get_xy_coord());
             EXPECT_NEAR(locus.u, low.u + share * (high.u - low.u), 1e-9) << mired;
             EXPECT_NEAR(locus.v, low.v + share * (high.v - low.v), 1e-9) << mired;
+
+            // A tint leaves the locus along the isotherms' green directions mixed by the same share.
+            const UV greenLow = TowardGreen(low.slope);
+            const UV greenHigh = TowardGreen(high.slope);
+            const UV mixed = {greenLow.u + share * (greenHigh.u - greenLow.u),
+                              greenLow.v + share * (greenHigh.v - greenLow.v)};
+            const double length = std::hypot(mixed.u, mixed.v);
+            const double tint = 40;
+            const UV tinted = UVOf(dng_temperature(1e6 / mired, tint).Get_xy_coord());
+            EXPECT_NEAR(tinted.u, locus.u + mixed.u / length * tint / 3000, 1e-9) << mired;
+            EXPECT_NEAR(tinted.v, locus.v + mixed.v / length * tint / 3000, 1e-9) << mired;
         }
     }
 }
