@@ -1,5 +1,6 @@
 #include "common/pimage/filters/resample/edge_refinement.h"
 
+#include <cmath>
 #include <numbers>
 #include <vector>
 
@@ -28,6 +29,15 @@ constexpr double kSoftBelow = 0.5;
 
 constexpr int kLanczosTaps = kWindowSize + 1;
 constexpr int kLanczosEntries = 738;
+
+// The refinement's own Lanczos3, worked out in single precision; its table keeps these values.
+double SinglePrecisionLanczos3(double distance) {
+    const auto x = static_cast<float>(std::abs(distance));
+    if (x < 1e-6f) return 1;
+    if (x >= 3) return 0;
+    const float angle = std::numbers::pi_v<float> * x;
+    return std::sin(angle) * std::sin(angle / 3) / (angle * (angle / 3));
+}
 
 // The Moler-Morrison iteration, stopped early: up to half a percent short.
 double ApproxHypot(double a, double b) {
@@ -100,7 +110,7 @@ std::array<Weight<Layout>, 3> BellWeights(const AxisPosition& position) {
 template <class Layout>
 struct Taps {
     explicit Taps(const AxisPosition& position) : offset(position.offset), bell(BellWeights<Layout>(position)) {
-        static const KernelTable<Layout, kLanczosEntries> table(Lanczos3Kernel);
+        static const KernelTable<Layout, kLanczosEntries> table(SinglePrecisionLanczos3);
         const int farSteps = position.DistanceTo(1) <= position.DistanceTo(-1) ? 3 : -3;
         for (int tap = 0; tap < kLanczosTaps; ++tap) {
             const int steps = tap < kWindowSize ? tap - kWindowCenter : farSteps;

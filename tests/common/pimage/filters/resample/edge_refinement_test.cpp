@@ -40,12 +40,12 @@ double Bell(double d) {
     return d < 0.5 ? 0.75 - d * d : d < 1.5 ? (1.5 - d) * (1.5 - d) / 2 : 0;
 }
 
-// Worked out in double precision and kept in single, as a table of weights holds it.
-float Lanczos(double x) {
-    if (std::abs(x) < 1e-6) return 1;
+// In single precision throughout.
+float Lanczos(float x) {
+    if (std::abs(x) < 1e-6f) return 1;
     if (std::abs(x) >= 3) return 0;
-    const double a = std::numbers::pi * x;
-    return static_cast<float>(std::sin(a) * std::sin(a / 3) / (a * (a / 3)));
+    const float a = std::numbers::pi_v<float> * x;
+    return std::sin(a) * std::sin(a / 3) / (a * (a / 3));
 }
 
 // Integers of 1024 are kept in floats, which hold them exactly.
@@ -56,7 +56,7 @@ float Weight(double value, const Depth& depth) {
 float LanczosWeight(double distance, const Depth& depth) {
     const int index = static_cast<int>(distance * 256);
     if (index >= 738) return 0;
-    const double x = index / 256.0;
+    const float x = static_cast<float>(index) / 256;
     return depth.deep ? Lanczos(x) : static_cast<float>(std::trunc(1024 * static_cast<double>(Lanczos(x)) + 0.5));
 }
 
