@@ -2,6 +2,7 @@
 
 #include "common/pimage/filters/resample/high_quality.h"
 #include "common/pimage/filters/resample/resample.h"
+#include "common/pimage/filters/resample/separable.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -17,7 +18,12 @@ TEST(HighQualityBound, ATargetSideOfEightIsEnough) {
         params.m_method = ResampleMethod::HighQuality;
         const CDIBPtr expected = CreateDIBLike(*src, size.cx, size.cy);
         ASSERT_TRUE(HighQualityResample(*src, *expected, params.m_sharpness, params.m_protectSkinTones, {}));
-        EXPECT_TRUE(SameImage(CResample().Run(src, params), expected)) << size.cx << " x " << size.cy;
+        const CDIBPtr result = CResample().Run(src, params);
+        EXPECT_TRUE(SameImage(result, expected)) << size.cx << " x " << size.cy;
+        // Not the Lanczos3 kernel path that smaller targets take.
+        const CDIBPtr kernel = CreateDIBLike(*src, size.cx, size.cy);
+        ASSERT_TRUE(ResampleSeparable(*src, *kernel, {.kernel = kLanczos3Kernel}, {}));
+        EXPECT_FALSE(SameImage(result, kernel)) << size.cx << " x " << size.cy;
     }
 }
 
