@@ -205,12 +205,16 @@ TEST(DistortionMapping, PointsMoveByTheFormulasAtEveryZoom) {
                     const POINT expected = plain.Map({x, y});
                     EXPECT_TRUE(mapped.x == expected.x && mapped.y == expected.y)
                         << "model " << test.model << " zoom " << test.scalePercent << " from " << x << ", " << y;
+                    // Eight different points, each carried back on its own.
                     POINT unmapped[8];
-                    std::fill(std::begin(unmapped), std::end(unmapped), POINT{x, y});
+                    for (int i = 0; i < 8; ++i) unmapped[i] = {x + 3 * i, y + 2 * i};
                     CDistortionCorrection::UnmapPoints(size, test.amount, model, test.scalePercent, unmapped, nullptr);
-                    const POINT back = plain.Unmap({x, y});
-                    EXPECT_TRUE(unmapped[7].x == back.x && unmapped[7].y == back.y)
-                        << "model " << test.model << " zoom " << test.scalePercent << " back from " << x << ", " << y;
+                    for (int i = 0; i < 8; ++i) {
+                        const POINT back = plain.Unmap({x + 3 * i, y + 2 * i});
+                        EXPECT_TRUE(unmapped[i].x == back.x && unmapped[i].y == back.y)
+                            << "model " << test.model << " zoom " << test.scalePercent << " back from " << x + 3 * i
+                            << ", " << y + 2 * i;
+                    }
                 }
             }
         }
