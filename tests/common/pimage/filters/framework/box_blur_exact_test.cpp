@@ -122,6 +122,21 @@ Samples BlurBothWays(Samples image, Line blurLine, RowLine blurRow, int channels
     return image;
 }
 
+// The first sample that differs in the first `columns` pixels and `channels` samples of each, if any.
+testing::AssertionResult SameSamples(Samples& actual, Samples& expected, int columns, int channels) {
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                if (actual.At(x, y, c) != expected.At(x, y, c)) {
+                    return testing::AssertionFailure() << actual.At(x, y, c) << " instead of " << expected.At(x, y, c)
+                                                       << " at " << x << ", " << y << " channel " << c;
+                }
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 TEST(BoxBlurExact, RoundsTheMeanOfEachPassAndLeavesCutEdgesOut) {
     const struct {
         float radius;
@@ -140,15 +155,8 @@ TEST(BoxBlurExact, RoundsTheMeanOfEachPassAndLeavesCutEdgesOut) {
                 const auto box = [&](const auto& line) { return BoxLine(line, b, normalize); };
                 Samples expected = BlurBothWays(Read(src), box, box);
                 Samples actual = Read(blurred);
-                for (int y = 0; y < expected.height; ++y) {
-                    for (int x = 0; x < expected.width; ++x) {
-                        for (int c = 0; c < expected.channels; ++c) {
-                            ASSERT_EQ(actual.At(x, y, c), expected.At(x, y, c))
-                                << testing::PrintToString(format) << " radius " << radius
-                                << (normalize ? " normalised" : "") << " at " << x << ", " << y << " channel " << c;
-                        }
-                    }
-                }
+                ASSERT_TRUE(SameSamples(actual, expected, expected.width, expected.channels))
+                    << testing::PrintToString(format) << " radius " << radius << (normalize ? " normalised" : "");
             }
         }
     }
@@ -171,15 +179,8 @@ TEST(BoxBlurExact, TheFractionalTentFollowsItsRunningSums) {
                 const auto tent = [&](const auto& line) { return TentLine(line, l, lift, normalize, quotient); };
                 Samples expected = BlurBothWays(Read(src), tent, tent);
                 Samples actual = Read(blurred);
-                for (int y = 0; y < expected.height; ++y) {
-                    for (int x = 0; x < expected.width; ++x) {
-                        for (int c = 0; c < expected.channels; ++c) {
-                            ASSERT_EQ(actual.At(x, y, c), expected.At(x, y, c))
-                                << testing::PrintToString(format) << " radius " << radius
-                                << (normalize ? " normalised" : "") << " at " << x << ", " << y << " channel " << c;
-                        }
-                    }
-                }
+                ASSERT_TRUE(SameSamples(actual, expected, expected.width, expected.channels))
+                    << testing::PrintToString(format) << " radius " << radius << (normalize ? " normalised" : "");
             }
         }
     }
@@ -211,13 +212,7 @@ TEST(BoxBlurExact, StripsTruncateTheirQuotients) {
         [&](const auto& line) { return TentLine(line, l, lift, false, Quotient::Reciprocal); },
         [&](const auto& line) { return TentLine(line, l, lift, false, Quotient::Divided); }, 3);
     Samples actual = Read(blurred, kChecked);
-    for (int y = 0; y < expected.height; ++y) {
-        for (int x = 0; x < kChecked; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                ASSERT_EQ(actual.At(x, y, c), expected.At(x, y, c)) << "at " << x << ", " << y << " channel " << c;
-            }
-        }
-    }
+    EXPECT_TRUE(SameSamples(actual, expected, kChecked, 3));
 }
 
 }  // namespace
