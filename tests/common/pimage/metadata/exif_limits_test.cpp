@@ -15,6 +15,12 @@ struct Entry {
     DWORD value = 0;  // Of a value of four bytes or less.
 };
 
+// The bytes of one element of each TIFF type, BYTE (1) to DOUBLE (12).
+std::size_t BytesPerElement(TiffType type) {
+    constexpr std::size_t kSizes[] = {1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8};
+    return kSizes[static_cast<int>(type) - 1];
+}
+
 void Put(Bytes& bytes, std::uint64_t value, int size) {
     for (int i = 0; i < size; ++i) bytes.push_back(static_cast<BYTE>(value >> 8 * i));
 }
@@ -30,7 +36,7 @@ Bytes Block(const std::vector<Entry>& first, const std::vector<Entry>& second = 
         if (entries->empty()) continue;
         Put(block, entries->size(), 2);
         for (const Entry& entry : *entries) {
-            const std::size_t size = std::size_t{entry.count} * ElementSize(entry.type);
+            const std::size_t size = std::size_t{entry.count} * BytesPerElement(entry.type);
             Put(block, entry.tag, 2);
             Put(block, static_cast<WORD>(entry.type), 2);
             Put(block, entry.count, 4);
