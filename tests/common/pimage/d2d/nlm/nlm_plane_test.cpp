@@ -69,8 +69,16 @@ TEST(NLMPlane, GrayPlanesFollowTheLevelStrengthsBlendsAndSearch) {
         SIZE size;
         float strength, blend;
     } cases[] = {
-        {{70, 40}, 1.0f, 0.5f}, {{70, 40}, 0.6f, 0.9f}, {{45, 15}, 0.8f, 0.3f},  {{30, 9}, 1.7f, 0.7f},
-        {{9, 7}, 0.9f, 0.6f},   {{40, 3}, 0.75f, 0.8f}, {{64, 48}, 2.2f, 0.95f},
+        {{70, 40}, 1.0f, 0.5f},
+        {{70, 40}, 0.6f, 0.9f},
+        {{45, 15}, 0.8f, 0.3f},
+        {{30, 9}, 1.7f, 0.7f},
+        {{9, 7}, 0.9f, 0.6f},
+        {{40, 3}, 0.75f, 0.8f},
+        {{64, 48}, 2.2f, 0.95f},
+        // A shorter side of a power of two takes the level that it begins.
+        {{24, 8}, 0.7f, 0.6f},
+        {{20, 16}, 1.2f, 0.5f},
     };
     for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::Gray16}) {
         for (const auto& c : cases) {
