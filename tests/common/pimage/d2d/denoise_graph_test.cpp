@@ -39,7 +39,10 @@ public:
         const float w1 = std::ceil(w / 2), h1 = std::ceil(h / 2), w2 = std::ceil(w / 4), h2 = std::ceil(h / 4);
         const float f = s.quality == 1 ? std::pow(s.scale, 0.6f) : std::sqrt(s.scale);
         const float luma = f * s.luma, color = f * s.color;
-        const auto scale = [&](GraphBuilder::Source from, float x, float y) { return builder.AddScale(from, {x, y}); };
+        // Every Scale keeps Direct2D's own default interpolation, which is linear.
+        const auto scale = [&](GraphBuilder::Source from, float x, float y) {
+            return builder.AddScale(from, {x, y}, D2D1_SCALE_INTERPOLATION_MODE_LINEAR);
+        };
         const auto arithmetic = [&](D2D1_VECTOR_4F c, GraphBuilder::Source a, GraphBuilder::Source b) {
             return builder.AddEffect(CLSID_D2D1ArithmeticComposite, {{D2D1_ARITHMETICCOMPOSITE_PROP_COEFFICIENTS, c}},
                                      {a, b});
