@@ -61,8 +61,9 @@ TEST(ExifLimits, ValuesUpToTheElementLimitAreKeptAndLargerOnlyForTheMakerNoteAnd
         Entry entry;
         bool kept;
     } cases[] = {
-        {{1, Undefined, kLimit - 1}, true}, {{1, Undefined, kLimit}, false}, {{37500, Undefined, kLimit}, true},
-        {{50740, Byte, kLimit}, true},      {{37500, Undefined, 12}, true},  {{37500, Undefined, 11}, false},
+        {{1, Undefined, kLimit - 1}, true}, {{1, Undefined, kLimit}, false},    {{1, Byte, kLimit - 1}, true},
+        {{1, Byte, kLimit}, false},         {{37500, Undefined, kLimit}, true}, {{50740, Byte, kLimit}, true},
+        {{37500, Undefined, 12}, true},     {{37500, Undefined, 11}, false},
     };
     for (const auto& c : cases) {
         CExifReader reader;

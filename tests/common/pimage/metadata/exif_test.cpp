@@ -150,13 +150,6 @@ TEST(ExifReader, LeavesOutUnsoundEntriesAndReadsNumbersPastTheEndAsZero) {
     EXPECT_EQ(reader.GetMakerNoteOffset(), 8u);
 }
 
-TEST(ExifReader, KeepsValuesOfFewerThan524288Elements) {
-    for (const DWORD count : {0x7FFFFu, 0x80000u}) {
-        const CExifTagList tags = Read(TiffWriter().Finish({{1, Byte, count, Bytes(count, 5)}})).GetTags(Image);
-        EXPECT_EQ(tags.size(), count < 0x80000 ? 1u : 0u) << count;
-    }
-}
-
 TEST(ExifReader, ALeafColourSpaceIsSrgbForRgbAndUncalibratedWhenSaidSo) {
     const std::pair<const char*, int> cases[] = {{"sRGB IEC61966", 1}, {"Adobe 1998", 5}, {"uncalibrated", 65535}};
     for (const auto& [text, code] : cases) {
