@@ -136,6 +136,66 @@ public:
     static inline ID2D1Device* s_device = nullptr;
 };
 
+// The dehaze pass at quality level 0, drawn by a dehaze effect of its own: its inputs are the source, a tone map of
+// two levels whose radius is a fortieth of the diagonal, and a copy reduced to the nearest sixteenth, blurred by a
+// 960th of the diagonal and enlarged again, in that order.
+struct DehazeSettings {
+    float amount;
+    D2D1_VECTOR_2F size;
+};
+DehazeSettings g_dehaze;
+
+class ReferenceDehaze final : public CD2DEffectBase {
+public:
+    static constexpr GUID kClassId{0x3C0FFEE3, 0x1D2B, 0x4E5F, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x79}};
+
+    static HRESULT Register(ID2D1Factory1& factory) {
+        if (const HRESULT result = CD2DEffectDehaze::Register(factory); FAILED(result)) return result;
+        return RegisterEffect(factory, kClassId, CreateEffect<ReferenceDehaze>,
+                              {.displayName = L"Reference", .description = L"Reference"});
+    }
+
+    HRESULT SetGraph(ID2D1TransformGraph& graph) override {
+        using ToneMap = CD2DEffectLocalToneMap;
+        graph.Clear();
+        const float w = g_dehaze.size.x, h = g_dehaze.size.y, diagonal = std::hypot(w, h);
+        constexpr UINT32 kLevels = 2;
+        const auto base = AddEffectNode(*m_context, graph, ToneMap::kClassId, [&](ID2D1Effect& e) {
+            e.SetValue(ToneMap::kRadius, diagonal * 0.0125f * kLevels);
+            e.SetValue(ToneMap::kLuminanceMode, BOOL{false});
+            e.SetValue(ToneMap::kMultiscaleLevels, kLevels);
+        });
+        graph.ConnectToEffectInput(0, base.Get(), 0);
+
+        const auto cubic = [&](D2D1_VECTOR_2F by) {
+            return AddEffectNode(*m_context, graph, CLSID_D2D1Scale, [&](ID2D1Effect& e) {
+                e.SetValue(D2D1_SCALE_PROP_SCALE, by);
+                e.SetValue(D2D1_SCALE_PROP_INTERPOLATION_MODE, UINT32{D2D1_SCALE_INTERPOLATION_MODE_CUBIC});
+            });
+        };
+        const float m = std::round(w / 16), n = std::round(h / 16);
+        const auto reduced = cubic({m / w, n / h});
+        graph.ConnectToEffectInput(0, reduced.Get(), 0);
+        const auto blur = AddEffectNode(*m_context, graph, CLSID_D2D1GaussianBlur, [&](ID2D1Effect& e) {
+            e.SetValue(D2D1_GAUSSIANBLUR_PROP_STANDARD_DEVIATION, diagonal / 960);
+            e.SetValue(D2D1_GAUSSIANBLUR_PROP_OPTIMIZATION, UINT32{D2D1_GAUSSIANBLUR_OPTIMIZATION_QUALITY});
+        });
+        graph.ConnectNode(reduced.Get(), blur.Get(), 0);
+        const auto enlarged = cubic({w / m, h / n});
+        graph.ConnectNode(blur.Get(), enlarged.Get(), 0);
+
+        const auto pass = MakeCounted<CD2DEffectDehaze>();
+        pass->Initialize(m_context, MakeCounted<ID2D1TransformGraph>(1, ReferenceSkinTune::s_device->Shaders()));
+        const auto& bindings = ReferenceSkinTune::s_factory->FindRegistration(CD2DEffectDehaze::kClassId)->properties;
+        bindings[CD2DEffectDehaze::kAmount].set(pass.Get(), reinterpret_cast<const BYTE*>(&g_dehaze.amount), 4);
+        graph.AddNode(pass.Get());
+        graph.ConnectToEffectInput(0, pass.Get(), 0);
+        graph.ConnectNode(base.Get(), pass.Get(), 1);
+        graph.ConnectNode(enlarged.Get(), pass.Get(), 2);
+        return graph.SetOutputNode(pass.Get());
+    }
+};
+
 // What the dehaze effect asked of its two sub-effects, which stand in for them and pass one input through.
 struct Asked {
     int made = 0;
@@ -302,6 +362,29 @@ TEST_F(EffectGraphs, DehazesLowFrequenciesAreABlurOfASixteenthSizedCopy) {
     ASSERT_TRUE(expected);
     EXPECT_LE(MaxDifference(result, expected), 2);
     EXPECT_GT(MaxDifference(result, source), 1000);
+}
+
+TEST_F(EffectGraphs, TheDehazePassReadsTheSourceTheToneMapAndTheLowFrequenciesInThatOrder) {
+    ReferenceSkinTune::s_factory = m_renderer.GetContextWrapper()->GetFactory().Get();
+    ReferenceSkinTune::s_device = &m_renderer.GetContextWrapper()->GetDeviceContext()->GetDevice();
+    const CDIBPtr source = Picture(96, 64);
+    for (const DehazeSettings& c : {DehazeSettings{0.8f, {2008, 1208}}, DehazeSettings{0.5f, {96, 64}}}) {
+        SCOPED_TRACE(c.amount);
+        g_dehaze = c;
+        m_renderer.SetEffect(nullptr);
+        ASSERT_TRUE(m_renderer.Prepare(source, ReferenceDehaze::Register, ReferenceDehaze::kClassId));
+        const CDIBPtr expected = m_renderer.Render();
+        m_renderer.SetEffect(nullptr);
+        const auto effect = m_renderer.Prepare(source, CD2DEffectDehaze::Register, CD2DEffectDehaze::kClassId);
+        ASSERT_TRUE(effect);
+        effect->SetValue(CD2DEffectDehaze::kAmount, c.amount);
+        effect->SetValue(CD2DEffectDehaze::kImageSize, c.size);
+        effect->SetValue(CD2DEffectDehaze::kQualityLevel, UINT32{0});
+        const CDIBPtr result = m_renderer.Render();
+        ASSERT_TRUE(expected && result) << std::string(m_trace.begin(), m_trace.end());
+        EXPECT_LE(MaxDifference(result, expected), 2);
+        EXPECT_GT(MaxDifference(result, source), 1000);
+    }
 }
 
 TEST_F(EffectGraphs, SkinTuneSmoothsOverTwiceAShareOfTheDiagonalAfterABlurOfHalfThat) {
