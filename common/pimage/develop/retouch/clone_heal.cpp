@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "common/pimage/develop/core/setting_tests.h"
 #include "common/pimage/develop/retouch/gamma_gains.h"
@@ -109,6 +110,14 @@ LONG ClampedSum(LONG a, LONG b) {
     return platform::Saturate(std::int64_t{a} + b);
 }
 
+// The square of a clone's stamp, which an odd brush begins a pixel further up and to the left.
+RECT StampAround(const PlacedStroke& stroke, POINT point) {
+    const std::int64_t before = std::int64_t{stroke.feather} + (std::int64_t{stroke.diameter} + 1) / 2;
+    const std::int64_t after = std::int64_t{stroke.feather} + stroke.diameter / 2;
+    return {platform::Saturate(point.x - before), platform::Saturate(point.y - before),
+            platform::Saturate(point.x + after), platform::Saturate(point.y + after)};
+}
+
 bool Reaches(POINT point, std::int64_t radius, const RECT& rect) {
     const std::int64_t dx = std::int64_t{point.x} - std::max(rect.left, std::min(point.x, rect.right));
     const std::int64_t dy = std::int64_t{point.y} - std::max(rect.top, std::min(point.y, rect.bottom));
@@ -167,24 +176,34 @@ RECT CalcCloneHealSourceRect(const CDevelopRenderContext& context, const RECT& r
     if (!IsCloneHealActive(params)) return requested;
     StrokePlacer placer(context, params, sourceSize);
     RECT needed = requested;
-    for (const std::wstring& text : params.CloneHeal.Strokes) {
+    // A stroke may copy what an earlier one painted, so the strokes are asked from the last back whether they reach
+    // the region or anything that a later stroke reads.
+    for (const std::wstring& text : params.CloneHeal.Strokes | std::views::reverse) {
         const auto stroke = placer.Place(text);
         if (!stroke) continue;
         if (Heals(*stroke)) {
             // A heal takes its colours and its texture from the whole of its rectangle and of that rectangle's source.
             const RECT footprint = Footprint(*stroke);
-            if (IsRectEmpty(IntersectRect(footprint, requested))) continue;
+            if (IsRectEmpty(IntersectRect(footprint, needed))) continue;
             needed = Enclose(needed, Enclose(footprint, OffsetRect(footprint, stroke->offset.x, stroke->offset.y)));
             continue;
         }
         const int radius = platform::Saturate(std::int64_t{stroke->diameter} / 2 + stroke->feather);
+        // The brush is cut to the short side of the image that it is painted on, so the region must be as wide and
+        // tall as the brush wherever the picture is.
+        const int brush = std::max(stroke->diameter, stroke->feather);
+        const RECT reached = needed;
         for (const POINT point : stroke->points) {
-            if (!Reaches(point, radius, requested)) continue;
+            // A feather blurs the disc out to the corners of its square.
+            const bool reaches = stroke->feather > 0 ? !IsRectEmpty(IntersectRect(StampAround(*stroke, point), reached))
+                                                     : Reaches(point, radius, reached);
+            if (!reaches) continue;
             const RECT footprint = SquareAround(point, radius);
             // A clone reads nothing from the last row and column of its image, so one more of each must follow.
             const RECT source = OffsetRect(footprint, stroke->offset.x, stroke->offset.y);
-            needed = Enclose(needed, Enclose(footprint, {source.left, source.top, ClampedSum(source.right, 1),
-                                                         ClampedSum(source.bottom, 1)}));
+            needed = Enclose(
+                needed, Enclose(Enclose(footprint, SquareAround(point, brush)),
+                                {source.left, source.top, ClampedSum(source.right, 1), ClampedSum(source.bottom, 1)}));
         }
     }
     return needed;

@@ -48,8 +48,9 @@ inline std::atomic<ExternalHealFunction> ExternalHealHook = nullptr;
 CDIBPtr ApplyCloneHeal(const CDevelopRenderContext& context, const CDevelopParams& params, CCloneHealCacheMgr& cache,
                        SIZE sourceSize, const CDevelopCropParams* cropOverride = nullptr);
 
-// `requested`, in the developed image, grown by the strokes that reach it and by all that they read: their sources, a
-// heal's whole rectangle, and the row and column past a clone's source.
+// `requested`, in the developed image, grown by the strokes that reach it or what a later stroke reads, and by all
+// that they read: their sources, a heal's whole rectangle, the row and column past a clone's source, and a square of
+// the brush's side around each point of a clone. A feathered clone reaches as far as the square of its stamp.
 RECT CalcCloneHealSourceRect(const CDevelopRenderContext& context, const RECT& requested, const CDevelopParams& params,
                              SIZE sourceSize);
 
