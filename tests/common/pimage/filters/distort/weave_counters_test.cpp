@@ -72,7 +72,7 @@ TEST(Weave, EqualsRunningItsCountersAndTrackers) {
     struct Case {
         int width, height, strandWidth, gapWidth;
     };
-    const Case cases[] = {{90, 70, 100, 70}, {70, 90, 100, 70}, {83, 61, 180, 0},
+    const Case cases[] = {{90, 70, 100, 70},  {70, 90, 100, 70}, {83, 61, 180, 0},
                           {97, 75, 140, 333}, {64, 64, 50, 250}, {75, 40, 375, 120}};
     constexpr COLORREF kFill = RGB(3, 90, 250);
     for (const Case& test : cases) {

@@ -36,8 +36,8 @@ struct Adjoint {
         const double d = Y[1] - Y[0] + g * Y[1];
         const double e = Y[3] - Y[0] + h * Y[3];
         const double f = Y[0];
-        m = {e - f * h, c * h - b, b * f - c * e, f * g - d, a - c * g, c * d - a * f, d * h - e * g, b * g - a * h,
-             a * e - b * d};
+        m = {e - f * h,     c * h - b,     b * f - c * e, f * g - d,    a - c * g,
+             c * d - a * f, d * h - e * g, b * g - a * h, a * e - b * d};
     }
 };
 
@@ -128,8 +128,8 @@ TEST(Perspective, NearestSamplingFollowsTheAdjointAndTheFrame) {
                             outside = true;
                         }
                     }
-                    const Rgba expected = outside ? FillOf(format, kFill)
-                                                  : MemoryPixel(src, static_cast<int>(sx), static_cast<int>(sy));
+                    const Rgba expected =
+                        outside ? FillOf(format, kFill) : MemoryPixel(src, static_cast<int>(sx), static_cast<int>(sy));
                     ASSERT_EQ(MemoryPixel(result, x, y), expected) << x << ", " << y;
                     ++compared;
                 }

@@ -92,5 +92,32 @@ TEST(Rotation, NearestSamplingTurnsAboutTheHalfSizes) {
     }
 }
 
+// Only bicubic sampling proper, code 2, samples the positions outside the source on the background; a higher code
+// samples bicubically inside and fills outside.
+TEST(Rotation, OnlyCodeTwoSamplesOutsideOnTheBackground) {
+    const CDIBPtr src = FlatImage(30, 20, PixelFormat::BGR24, {1, 1, 1});
+    CFreeAngleRotateParams params;
+    params.m_angle = 30.0;
+    params.m_useBackground = true;
+    const auto blendedOutside = [&](int code) {
+        params.m_interpolation = static_cast<Interpolation>(code);
+        const CDIBPtr result = CFreeAngleRotate().Run(src, params);
+        CFreeAngleRotateParams nearest = params;
+        nearest.m_interpolation = Interpolation::Nearest;
+        nearest.m_useBackground = false;
+        nearest.m_fillColor = RGB(0, 255, 0);
+        const CDIBPtr mask = CFreeAngleRotate().Run(src, nearest);
+        int count = 0;
+        for (int y = 0; y < mask->GetHeight(); ++y) {
+            for (int x = 0; x < mask->GetWidth(); ++x) {
+                count += PixelAt(mask, x, y) == Rgba{0, 255, 0, 255} && PixelAt(result, x, y) != Rgba{0, 0, 0, 255};
+            }
+        }
+        return count;
+    };
+    EXPECT_GT(blendedOutside(2), 0);
+    EXPECT_EQ(blendedOutside(3), 0);
+}
+
 }  // namespace
 }  // namespace ovk

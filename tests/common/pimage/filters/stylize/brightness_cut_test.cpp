@@ -52,7 +52,8 @@ TEST(Threshold, CutsByTheMeanOrTheGreyLevel) {
         const CDIBPtr src = ColouredNoise(format);
         for (const int threshold : {-1, 0, 84, 85, 86, 200, 254, 255}) {
             for (const bool keep : {false, true}) {
-                SCOPED_TRACE(testing::PrintToString(format) + " at " + std::to_string(threshold) + (keep ? " kept" : ""));
+                SCOPED_TRACE(testing::PrintToString(format) + " at " + std::to_string(threshold) +
+                             (keep ? " kept" : ""));
                 CThresholdParams params;
                 params.m_threshold = threshold;
                 params.m_keepPixel = keep;
