@@ -78,7 +78,8 @@ TEST(Perspective, NearestSamplingFollowsTheAdjointAndTheFrame) {
         {"larger output", outward, {kWidth + 8, kHeight + 5}, false},
         {"only one side set", inward, {0, kHeight + 5}, false},
     };
-    for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::BGR24, PixelFormat::RGBA64}) {
+    for (const PixelFormat format :
+         {PixelFormat::Gray8, PixelFormat::BGR24, PixelFormat::BGRA32, PixelFormat::RGBA64}) {
         const CDIBPtr src = NoiseImage(kWidth, kHeight, format, 7);
         for (const Case& test : cases) {
             SCOPED_TRACE(testing::PrintToString(format) + " " + test.name);
