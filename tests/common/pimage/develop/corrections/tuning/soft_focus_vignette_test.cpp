@@ -1,0 +1,161 @@
+// Soft focus and the post-crop vignette sample by sample, against a plain reading of their blends and of the
+// vignette's outline.
+#include <cmath>
+
+#include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
+#include "common/pimage/filters/framework/gaussian_blur.h"
+#include "tests/support/test_images.h"
+
+namespace ovk::test {
+namespace {
+
+using enum PixelFormat;
+
+constexpr PixelFormat kFormats[] = {Gray8, Gray16, BGR24, RGBA64};
+
+int Nearest(double value) {
+    return static_cast<int>(std::nearbyint(value));
+}
+
+struct Glow {
+    double strength, brightness, contrast, tonalWidth;
+};
+
+// One pixel's colour (or grey) after soft focus against its blurred colour.
+std::array<int, 3> SoftFocused(const Rgba& in, const Rgba& soft, bool grey, int max, const Glow& glow) {
+    const double t = grey ? static_cast<double>(in[0]) / max - 0.5
+                          : (0.2126 * in[0] + 0.7152 * in[1] + 0.0722 * in[2]) / max - 0.5;
+    const double sigma = 2 * glow.tonalWidth * glow.tonalWidth + 0.4;
+    const double w = std::exp(-2 / (sigma * sigma) * t * t) * glow.strength;
+    const double k = (1 - std::min(glow.brightness + glow.contrast, 1.0)) * w * 0.75;
+    std::array<int, 3> out{};
+    for (int c = 0; c < (grey ? 1 : 3); ++c) {
+        const long long b = soft[c];
+        long long v = Nearest((1 - k) * in[c] + k * b);
+        if (glow.brightness * w != 0) v = Nearest(static_cast<double>(b - b * v / max) * (glow.brightness * w) + v);
+        if (glow.contrast * w != 0) {
+            const long long o = 2 * b >= max ? 2 * (v + b - b * v / max) - max : 2 * (b * v / max);
+            v = Nearest(static_cast<double>(o - v) * (glow.contrast * w) + v);
+        }
+        out[c] = static_cast<int>(std::clamp<long long>(v, 0, max));
+    }
+    return out;
+}
+
+CDIBPtr Blurred(const CDIBPtr& image, int radius) {
+    CGaussianBlurParams blur;
+    blur.radius = static_cast<float>(radius);
+    return CGaussianBlur().Run(image, blur);
+}
+
+TEST(SoftFocus, MixesScreensAndOverlaysEachSampleWithItsBlur) {
+    const Glow cases[] = {
+        {0.9, 0.3, 0.4, 0.5},
+        {1.0, 0.0, 1.0, 0.5},
+        {0.7, 0.6, 0.0, 0.2},
+        {0.8, 0.1, 0.2, 0.9},
+    };
+    for (const PixelFormat format : kFormats) {
+        // A flat mid grey blurs to itself, 128 in eight bits, where the overlay turns from multiplying to screening.
+        for (const CDIBPtr& scene : {SceneImage(45, 31, format), FlatImage(45, 31, format, {128 / 255.0, 0.5, 0.5, 1})}) {
+            const int max = MaxSample(scene);
+            const bool grey = IsGrayFormat(format);
+            const CDIBPtr soft = Blurred(scene, 9);
+            for (const Glow& glow : cases) {
+                CDevelopTuningPartIIIParams params;
+                params.BlurRadius = 9;
+                params.SoftFocusStrength = glow.strength;
+                params.SoftFocusBrightness = glow.brightness;
+                params.SoftFocusContrast = glow.contrast;
+                params.SoftFocusTonalWidth = glow.tonalWidth;
+                const CDIBPtr result = CDevelopTuningPartIII().Run(scene, params);
+                ASSERT_TRUE(result);
+                for (int y = 0; y < 31; ++y) {
+                    for (int x = 0; x < 45; ++x) {
+                        const std::array<int, 3> expected =
+                            SoftFocused(PixelAt(scene, x, y), PixelAt(soft, x, y), grey, max, glow);
+                        const Rgba out = PixelAt(result, x, y);
+                        for (int c = 0; c < (grey ? 1 : 3); ++c) {
+                            ASSERT_EQ(out[c], expected[c]) << testing::PrintToString(format) << ", case "
+                                                           << &glow - cases << " at " << x << ", " << y << ", " << c;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+struct Vignette {
+    double strength, radius, feathering, roundness;
+};
+
+// The signed distance to the outline of a frame of fw x fh, from its centre; negative inside.
+double VignetteDistance(double x, double y, double fw, double fh, const Vignette& v) {
+    const double r = v.roundness;
+    const double f = (0.3 + std::min(0.2 * r, 0.0)) * v.feathering + 0.001;
+    const double scale = 0.25 * v.radius * std::min(0.6 * r + 1, 1.0) + 0.4 + f;
+    const double rp = std::clamp(r, 0.0, 1.0);
+    const double a = (fw * (1 - rp) + (fw + fh) / 2 * rp) * scale;
+    const double b = (fh * (1 - rp) + (fw + fh) / 2 * rp) * scale;
+    if (r > 0) return std::sqrt(x * x / (a * a) + y * y / (b * b)) - 1;
+    const double k = (3 * f - 1) * std::max(std::min(r, 0.0), -1.0);
+    const double ia = k * a;
+    const double ib = k * b;
+    const double q = ((b - ib) + (a - ia)) / (b + a);
+    const double dc = (std::sqrt(std::min((ib - y) * (ib - y), (ib + y) * (ib + y)) / ((b - ib) * (b - ib)) +
+                                 std::min((ia - x) * (ia - x), (ia + x) * (ia + x)) / ((a - ia) * (a - ia))) -
+                       1) *
+                      q;
+    const double t1 = std::abs(x) <= ia ? std::abs(y) / b - 1 : 1;
+    double d = 0;
+    if (std::abs(y) <= ib) {
+        const double t2 = std::abs(x) / a - 1;
+        d = std::abs(x) <= ia ? std::max(t1, t2) : std::min(t1, t2);
+    } else {
+        d = std::min(1.0, t1);
+    }
+    return std::min(d, dc);
+}
+
+TEST(PostCropVignette, FadesEachSampleTowardWhiteOrBlackByItsDistanceToTheOutline) {
+    const Vignette cases[] = {
+        {-0.8, 0.5, 0.5, 0.0},  {0.7, 0.2, 0.8, -0.6}, {-1.0, 0.0, 0.3, -1.0},
+        {0.5, 0.9, 1.0, 0.4},   {-0.6, 0.4, 0.1, 1.0}, {0.9, 0.6, 0.6, -0.3},
+    };
+    constexpr int kWidth = 64, kHeight = 40;
+    for (const PixelFormat format : kFormats) {
+        const CDIBPtr scene = SceneImage(kWidth, kHeight, format);
+        const int max = MaxSample(scene);
+        const bool grey = IsGrayFormat(format);
+        for (const Vignette& v : cases) {
+            CDevelopTuningPartIIIParams params;
+            params.VignetteStrength = v.strength;
+            params.VignetteRadius = v.radius;
+            params.VignetteFeathering = v.feathering;
+            params.VignetteRoundness = v.roundness;
+            const CDIBPtr result = CDevelopTuningPartIII().Run(scene, params);
+            ASSERT_TRUE(result);
+            const double f = (0.3 + std::min(0.2 * v.roundness, 0.0)) * v.feathering + 0.001;
+            for (int y = 0; y < kHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    // Columns from the left and rows from the bottom, both from the centre.
+                    const double d =
+                        VignetteDistance(x - kWidth / 2, (kHeight - 1 - y) - kHeight / 2, kWidth, kHeight, v);
+                    const double share = std::abs(v.strength * (d > 0 ? 1 : std::exp(-d * d / (2 * f * f))));
+                    const double target = v.strength > 0 ? max : 0;
+                    const Rgba in = PixelAt(scene, x, y);
+                    const Rgba out = PixelAt(result, x, y);
+                    for (int c = 0; c < (grey ? 1 : 3); ++c) {
+                        const int expected = std::clamp(Nearest(target * share + (1 - share) * in[c]), 0, max);
+                        ASSERT_EQ(out[c], expected) << testing::PrintToString(format) << ", case " << &v - cases
+                                                    << " at " << x << ", " << y << ", " << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
