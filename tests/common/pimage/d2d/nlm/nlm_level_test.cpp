@@ -64,8 +64,10 @@ private:
     void Scatter(int dx, int dy) {
         const int block = m_settings.blockMode ? std::max(m_settings.patchRadius - 1, 0) : 0;
         const int side = 2 * block + 1;
-        for (int centerY = 0; centerY < m_bounds.bottom; centerY += m_settings.blockStep) {
-            for (int centerX = 0; centerX < m_bounds.right; centerX += m_settings.blockStep) {
+        // Without a block around it, every pixel is a centre.
+        const int step = block > 0 ? m_settings.blockStep : 1;
+        for (int centerY = 0; centerY < m_bounds.bottom; centerY += step) {
+            for (int centerX = 0; centerX < m_bounds.right; centerX += step) {
                 if (!IsSimilar(centerX, centerY, dx, dy)) continue;
                 for (int at = 0; at < side * side; ++at) {
                     const int x = centerX - block + at % side, y = centerY - block + at / side;
@@ -96,10 +98,10 @@ CDIBPtr HalfSimilarPlane(SIZE size, PixelFormat format) {
 }
 
 TEST(NLMLevel, EqualsBruteForceAcrossTilesAndAtBorders) {
-    const NLMLevelSettings cases[] = {{1.0f, 0.75f, 4.0f, 2, true, 1, BlendCurve::Luma},
-                                      {1.0f, 0.7f, 2.5f, 1, true, 1, BlendCurve::Chroma},
-                                      {1.0f, 1.0f, 2.0f, 3, true, 2, BlendCurve::Constant},
-                                      {0.5f, 0.5f, 3.0f, 0, false, 1, BlendCurve::Constant}};
+    const NLMLevelSettings cases[] = {
+        {1.0f, 0.75f, 4.0f, 2, true, 1, BlendCurve::Luma},    {1.0f, 0.7f, 2.5f, 1, true, 1, BlendCurve::Chroma},
+        {1.0f, 1.0f, 2.0f, 3, true, 2, BlendCurve::Constant}, {1.0f, 0.8f, 2.0f, 2, false, 1, BlendCurve::Luma},
+        {1.0f, 0.9f, 2.0f, 1, true, 2, BlendCurve::Constant}, {0.5f, 0.5f, 3.0f, 0, false, 1, BlendCurve::Constant}};
     for (const PixelFormat format : kPlaneFormats) {
         for (const NLMLevelSettings& settings : cases) {
             for (const SIZE size : {SIZE{1, 1}, SIZE{2, 3}, SIZE{9, 66}, SIZE{258, 7}}) {
