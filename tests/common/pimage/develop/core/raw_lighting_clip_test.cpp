@@ -105,6 +105,8 @@ TEST(RawCamera, AutomaticLightingCountsChannelsAboveTheClipAsAtIt) {
                                                      given.params.Lighting.BrighteningCurve));
         ASSERT_TRUE(reference.BuildAutoDarkenCurve(0.5, reference.GetTuning().MOGDarkenSigma, 1,
                                                    given.params.Lighting.DarkeningCurve));
+        ASSERT_NE(given.params.Lighting.BrighteningCurve, UnitGainCurve());
+        ASSERT_NE(given.params.Lighting.DarkeningCurve, UnitGainCurve());
 
         const CDIBPtr probe = Probe();
         const auto lit = [&](RenderRig& rig) {
