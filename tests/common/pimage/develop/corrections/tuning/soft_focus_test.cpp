@@ -1,4 +1,4 @@
-// Soft focus pixel by pixel: the blurred copy mixed in by a bell over the tones, then screened and hard-lit with it.
+// Soft focus sample by sample, against a plain reading of its blends with the blurred copy.
 #include <cmath>
 
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
@@ -8,63 +8,75 @@
 namespace ovk::test {
 namespace {
 
-struct Glow {
-    double strength;
-    double brightness;
-    double contrast;
-    double tonalWidth;
-};
+using enum PixelFormat;
 
-int Rounded(double value) {
+constexpr PixelFormat kFormats[] = {Gray8, Gray16, BGR24, RGBA64};
+
+int Nearest(double value) {
     return static_cast<int>(std::nearbyint(value));
 }
 
-// One 8-bit sample c with its blurred value b, for a pixel of tone y (0 to 1).
-int Softened(int c, int b, double y, const Glow& glow) {
-    const double t = 2 * glow.tonalWidth * glow.tonalWidth + 0.4;
-    const double g = std::exp(-2 * (y - 0.5) * (y - 0.5) / (t * t)) * glow.strength;
-    const double m = (1 - std::min(glow.brightness + glow.contrast, 1.0)) * g * 0.75;
-    c = Rounded((1 - m) * c + m * b);
-    const double kb = glow.brightness * g;
-    if (kb != 0) c = Rounded((b - c * b / 255) * kb + c);
-    const double kc = glow.contrast * g;
-    if (kc != 0) {
-        const int h = b < 127.5 ? 2 * (c * b / 255) : 2 * (c - c * b / 255 + b) - 255;
-        c = Rounded((h - c) * kc + c);
+struct Glow {
+    double strength, brightness, contrast, tonalWidth;
+};
+
+// One pixel's colour (or grey) after soft focus against its blurred colour.
+std::array<int, 3> SoftFocused(const Rgba& in, const Rgba& soft, bool grey, int max, const Glow& glow) {
+    const double t =
+        grey ? static_cast<double>(in[0]) / max - 0.5 : (0.2126 * in[0] + 0.7152 * in[1] + 0.0722 * in[2]) / max - 0.5;
+    const double sigma = 2 * glow.tonalWidth * glow.tonalWidth + 0.4;
+    const double w = std::exp(-2 / (sigma * sigma) * t * t) * glow.strength;
+    const double k = (1 - std::min(glow.brightness + glow.contrast, 1.0)) * w * 0.75;
+    std::array<int, 3> out{};
+    for (int c = 0; c < (grey ? 1 : 3); ++c) {
+        const long long b = soft[c];
+        long long v = Nearest((1 - k) * in[c] + k * b);
+        if (glow.brightness * w != 0) v = Nearest(static_cast<double>(b - b * v / max) * (glow.brightness * w) + v);
+        if (glow.contrast * w != 0) {
+            const long long o = 2 * b >= max ? 2 * (v + b - b * v / max) - max : 2 * (b * v / max);
+            v = Nearest(static_cast<double>(o - v) * (glow.contrast * w) + v);
+        }
+        out[c] = static_cast<int>(std::clamp<long long>(v, 0, max));
     }
-    return std::clamp(c, 0, 255);
+    return out;
 }
 
-TEST(SoftFocus, EachSampleIsScreenedAndHardLitWithItsBlurByABellOverTheTones) {
+CDIBPtr Blurred(const CDIBPtr& image, int radius) {
+    CGaussianBlurParams blur;
+    blur.radius = static_cast<float>(radius);
+    return CGaussianBlur().Run(image, blur);
+}
+
+TEST(SoftFocus, MixesScreensAndOverlaysEachSampleWithItsBlur) {
     const Glow cases[] = {
-        {0.9, 0.3, 0.4, 0.9}, {0.5, 0, 0, 0.3}, {1, 0.8, 0, 0.6}, {0.7, 0, 0.9, 1.2}, {-0.6, 0.2, 0.5, 0.5}};
-    for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::BGR24}) {
-        const CDIBPtr scene = SceneImage(50, 40, format);
-        CGaussianBlurParams blur;
-        blur.radius = 9;
-        const CDIBPtr blurred = CGaussianBlur().Run(scene, blur);
-        ASSERT_TRUE(blurred);
-        for (const Glow& glow : cases) {
-            CDevelopTuningPartIIIParams params;
-            params.BlurRadius = 9;
-            params.SoftFocusStrength = glow.strength;
-            params.SoftFocusBrightness = glow.brightness;
-            params.SoftFocusContrast = glow.contrast;
-            params.SoftFocusTonalWidth = glow.tonalWidth;
-            const CDIBPtr result = CDevelopTuningPartIII().Run(scene, params);
-            ASSERT_TRUE(result);
-            for (int y = 0; y < 40; ++y) {
-                for (int x = 0; x < 50; ++x) {
-                    const Rgba pixel = PixelAt(scene, x, y);
-                    const Rgba soft = PixelAt(blurred, x, y);
-                    const double tone =
-                        format == PixelFormat::Gray8
-                            ? pixel[0] / 255.0
-                            : 0.2126 * pixel[0] / 255 + 0.7152 * pixel[1] / 255 + 0.0722 * pixel[2] / 255;
-                    for (int c = 0; c < (format == PixelFormat::Gray8 ? 1 : 3); ++c) {
-                        ASSERT_EQ(PixelAt(result, x, y)[c], Softened(pixel[c], soft[c], tone, glow))
-                            << testing::PrintToString(format) << " " << glow.strength << ", " << glow.brightness << ", "
-                            << glow.contrast << ", " << glow.tonalWidth << " at " << x << ", " << y << ", " << c;
+        {0.9, 0.3, 0.4, 0.5}, {1.0, 0.0, 1.0, 0.5}, {0.7, 0.6, 0.0, 0.2}, {0.8, 0.1, 0.2, 0.9},  {0.9, 0.3, 0.4, 0.9},
+        {0.5, 0.0, 0.0, 0.3}, {1.0, 0.8, 0.0, 0.6}, {0.7, 0.0, 0.9, 1.2}, {-0.6, 0.2, 0.5, 0.5},
+    };
+    for (const PixelFormat format : kFormats) {
+        // A flat mid grey blurs to itself, 128 in eight bits, where the overlay turns from multiplying to screening.
+        for (const CDIBPtr& scene :
+             {SceneImage(45, 31, format), FlatImage(45, 31, format, {128 / 255.0, 0.5, 0.5, 1})}) {
+            const int max = MaxSample(scene);
+            const bool grey = IsGrayFormat(format);
+            const CDIBPtr soft = Blurred(scene, 9);
+            for (const Glow& glow : cases) {
+                CDevelopTuningPartIIIParams params;
+                params.BlurRadius = 9;
+                params.SoftFocusStrength = glow.strength;
+                params.SoftFocusBrightness = glow.brightness;
+                params.SoftFocusContrast = glow.contrast;
+                params.SoftFocusTonalWidth = glow.tonalWidth;
+                const CDIBPtr result = CDevelopTuningPartIII().Run(scene, params);
+                ASSERT_TRUE(result);
+                for (int y = 0; y < 31; ++y) {
+                    for (int x = 0; x < 45; ++x) {
+                        const std::array<int, 3> expected =
+                            SoftFocused(PixelAt(scene, x, y), PixelAt(soft, x, y), grey, max, glow);
+                        const Rgba out = PixelAt(result, x, y);
+                        for (int c = 0; c < (grey ? 1 : 3); ++c) {
+                            ASSERT_EQ(out[c], expected[c]) << testing::PrintToString(format) << ", case "
+                                                           << &glow - cases << " at " << x << ", " << y << ", " << c;
+                        }
                     }
                 }
             }
