@@ -82,6 +82,10 @@ Rgba PixelAt(const CDIBPtr& image, int x, int y) {
     return pixel;
 }
 
+Rgba PixelAtMemoryRow(const CDIBPtr& image, int x, int y) {
+    return PixelAt(image, x, image->GetHeight() - 1 - y);
+}
+
 void SetPixelAt(const CDIBPtr& image, int x, int y, Rgba pixel) {
     const SampleOrder order = OrderOf(*image);
     BYTE* row = image->GetRow(image->GetHeight() - 1 - y);

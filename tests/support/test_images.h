@@ -33,6 +33,8 @@ int MaxSample(const CDIBPtr& image);
 // For the layout formats. Grey reads as three equal colours and stores red; a missing alpha reads as opaque.
 Rgba PixelAt(const CDIBPtr& image, int x, int y);
 void SetPixelAt(const CDIBPtr& image, int x, int y, Rgba pixel);
+// As PixelAt, with y a memory row: row 0 is the bottom of the picture.
+Rgba PixelAtMemoryRow(const CDIBPtr& image, int x, int y);
 
 // For the layout formats. Values are rounded and clamped to the format's scale.
 CDIBPtr PaintImage(int width, int height, PixelFormat format, const std::function<UnitColor(int x, int y)>& color);

@@ -44,10 +44,6 @@ CDIBPtr Coordinates() {
     });
 }
 
-Rgba FromBottom(const CDIBPtr& image, int x, int y) {
-    return PixelAt(image, x, image->GetHeight() - 1 - y);
-}
-
 // `source` maps an offset from the centre to the offset that is read, with a `bias` from truncating.
 template <class Filter>
 void ExpectMapping(typename Filter::Params params, const std::function<Point(Point)>& source, double bias = 0.0) {
@@ -58,7 +54,7 @@ void ExpectMapping(typename Filter::Params params, const std::function<Point(Poi
         for (int x = 0; x < kWidth; ++x) {
             const Point read = source(Point(x, y) - kCenter) + kCenter;
             const double margin = std::min({read.real(), read.imag(), kWidth - read.real(), kHeight - read.imag()});
-            const Rgba pixel = FromBottom(result, x, y);
+            const Rgba pixel = PixelAtMemoryRow(result, x, y);
             if (margin < -1.0) {
                 ASSERT_EQ(pixel, kFillPixel) << x << ", " << y;
             } else if (margin > 1.0) {
@@ -87,10 +83,10 @@ TEST(Swirl, KeepsCoordinatesThatAreUnmappedOrLeaveTheImage) {
     CSwirlParams params;
     params.m_radius = 1000;
     params.m_angle = 100;
-    const Rgba kept = FromBottom(CSwirl().Run(Coordinates(), params), 155, 60);
+    const Rgba kept = PixelAtMemoryRow(CSwirl().Run(Coordinates(), params), 155, 60);
     EXPECT_EQ(kept, (Rgba{100, 60, 0, 255}));
     params.m_mapX = false;
-    EXPECT_EQ(FromBottom(CSwirl().Run(Coordinates(), params), 90, 60), (Rgba{90, 70, 0, 255}));
+    EXPECT_EQ(PixelAtMemoryRow(CSwirl().Run(Coordinates(), params), 90, 60), (Rgba{90, 70, 0, 255}));
 }
 
 TEST(Bulge, SwellsOrPinchesInsideTheRim) {
@@ -170,7 +166,7 @@ TEST(RadialWaves, ReadTheNearestPixelOfTheExactMapping) {
         for (int y = 0; y < kHeight; ++y) {
             for (int x = 0; x < kWidth; ++x) {
                 const auto [sx, sy] = RadialWavesSource(params, x, y);
-                const Rgba pixel = FromBottom(result, x, y);
+                const Rgba pixel = PixelAtMemoryRow(result, x, y);
                 misread += pixel[0] != sx || pixel[1] != sy;
             }
         }
@@ -182,12 +178,12 @@ TEST(Waves, ShadeTheColorsAndNotAlpha) {
     const CDIBPtr src = FlatImage(kWidth, kHeight, PixelFormat::BGRA32, {0.4, 0.4, 0.0, 0.2});
     CRippleParams ripple;
     ripple.m_shading = 50;
-    EXPECT_EQ(FromBottom(CRipple().Run(src, ripple), 88, 60), (Rgba{60, 60, 0, 51}));  // 50 sin(1) is 42.
+    EXPECT_EQ(PixelAtMemoryRow(CRipple().Run(src, ripple), 88, 60), (Rgba{60, 60, 0, 51}));  // 50 sin(1) is 42.
     CRadialWavesParams radial;
     radial.m_shading = 90;
     radial.m_wavelength = 499;
     const int shade = static_cast<int>(72 * 50 / kDiagonal);
-    EXPECT_NEAR(FromBottom(CRadialWaves().Run(src, radial), 110, 20)[2], shade, 1);
+    EXPECT_NEAR(PixelAtMemoryRow(CRadialWaves().Run(src, radial), 110, 20)[2], shade, 1);
 }
 
 TEST(Shear, SlidesRowsOrColumnsAboutThePivot) {
@@ -221,9 +217,9 @@ TEST(AntialiasAroundCircle, BlendsOnePixelOfRim) {
     CAntialiasAroundCircleParams params;
     params.m_fillColor = RGB(0, 0, 100);
     const CDIBPtr result = CAntialiasAroundCircle().Run(FlatImage(210, 100, PixelFormat::BGR24, {1, 0, 0}), params);
-    EXPECT_EQ(FromBottom(result, 105 + 47, 50), (Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(FromBottom(result, 105 + 48, 50), (Rgba{157, 0, 38, 255}));
-    EXPECT_EQ(FromBottom(result, 105 + 49, 50), (Rgba{0, 0, 100, 255}));
+    EXPECT_EQ(PixelAtMemoryRow(result, 105 + 47, 50), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(PixelAtMemoryRow(result, 105 + 48, 50), (Rgba{157, 0, 38, 255}));
+    EXPECT_EQ(PixelAtMemoryRow(result, 105 + 49, 50), (Rgba{0, 0, 100, 255}));
 }
 
 TEST(ScatteredTiles, EqualsLayingThemPixelByPixel) {
@@ -244,7 +240,7 @@ TEST(ScatteredTiles, EqualsLayingThemPixelByPixel) {
                     if (!PtInRect(src->GetRect(), {x + shift, y + shift})) continue;
                     const bool outline = (x - left) % 13 == 0 || (y - bottom) % 8 == 0;
                     SetPixelAt(expected, x + shift, kHeight - 1 - y - shift,
-                               outline ? kFillPixel : FromBottom(src, x, y));
+                               outline ? kFillPixel : PixelAtMemoryRow(src, x, y));
                 }
             }
         }
@@ -272,7 +268,7 @@ TEST(Weave, DarkensStrandsWhereTheyDive) {
             if (x % kPeriod < kStrand && (y % kPeriod >= kStrand || (x / kPeriod + y / kPeriod) % 2 == 0)) {
                 expected = shaded(y, 1 - x / kPeriod % 2);
             }
-            ASSERT_EQ(FromBottom(result, x, y)[0], expected) << x << ", " << y;
+            ASSERT_EQ(PixelAtMemoryRow(result, x, y)[0], expected) << x << ", " << y;
         }
     }
     params.m_strandWidth = 1;

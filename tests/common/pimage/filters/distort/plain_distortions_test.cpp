@@ -15,11 +15,6 @@ constexpr int kWidth = 61;
 constexpr int kHeight = 47;
 constexpr Rgba kFill{9, 140, 230, 255};
 
-// Rows count from the bottom.
-Rgba Read(const CDIBPtr& image, int x, int y) {
-    return PixelAt(image, x, image->GetHeight() - 1 - y);
-}
-
 TEST(Shear, ReadsTheTruncatedPositionAboutTheTruncatedPivot) {
     const CDIBPtr src = NoiseImage(kWidth, kHeight, PixelFormat::BGR24);
     for (const auto& [amount, pivot] : {std::pair{40, 333}, {-70, -170}, {25, 111}}) {
@@ -41,8 +36,10 @@ TEST(Shear, ReadsTheTruncatedPositionAboutTheTruncatedPivot) {
                     const double sx = vertical ? x : x + (y - pivotRow) * k;
                     const double sy = vertical ? y + (x - pivotColumn) * k : y;
                     const bool inside = sx >= 0 && sx < kWidth && sy >= 0 && sy < kHeight;
-                    const Rgba expected = inside ? Read(src, static_cast<int>(sx), static_cast<int>(sy)) : kFill;
-                    ASSERT_EQ(Read(result, x, y), expected) << amount << ", " << pivot << " at " << x << ", " << y;
+                    const Rgba expected =
+                        inside ? PixelAtMemoryRow(src, static_cast<int>(sx), static_cast<int>(sy)) : kFill;
+                    ASSERT_EQ(PixelAtMemoryRow(result, x, y), expected)
+                        << amount << ", " << pivot << " at " << x << ", " << y;
                 }
             }
         }
@@ -64,7 +61,7 @@ TEST(AntialiasAroundCircle, BlendsTheRimByItsDistanceBeyondTheRadius) {
             for (int x = 0; x < size.cx; ++x) {
                 const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
                 const bool corner = std::abs(x - std::trunc(cx)) >= reach && std::abs(y - std::trunc(cy)) >= reach;
-                const Rgba in = Read(src, x, y);
+                const Rgba in = PixelAtMemoryRow(src, x, y);
                 Rgba expected = in;
                 if (corner || d >= radius + 1) {
                     expected = kFill;
@@ -72,7 +69,7 @@ TEST(AntialiasAroundCircle, BlendsTheRimByItsDistanceBeyondTheRadius) {
                     const double t = d - radius;
                     for (int c = 0; c < 3; ++c) expected[c] = static_cast<int>(in[c] * (1 - t) + kFill[c] * t);
                 }
-                ASSERT_EQ(Read(result, x, y), expected) << size.cx << " at " << x << ", " << y;
+                ASSERT_EQ(PixelAtMemoryRow(result, x, y), expected) << size.cx << " at " << x << ", " << y;
             }
         }
     }

@@ -111,8 +111,7 @@ TEST(Weave, EqualsRunningItsCountersAndTrackers) {
                 } else if (rows.inStrand) {
                     d = Distance(rows.periods % 2 ? columnTrackers.a : columnTrackers.b, x);
                 }
-                // Memory rows here; PixelAt counts from the top.
-                const Rgba in = PixelAt(src, x, test.height - 1 - y);
+                const Rgba in = PixelAtMemoryRow(src, x, y);
                 Rgba expected{GetRValue(kFill), GetGValue(kFill), GetBValue(kFill), 255};
                 if (d >= 0) {
                     const int add = Darkening(d, h);
@@ -120,7 +119,7 @@ TEST(Weave, EqualsRunningItsCountersAndTrackers) {
                         expected[channel] = std::clamp(in[channel] + add, 0, 255);
                     }
                 }
-                ASSERT_EQ(PixelAt(result, x, test.height - 1 - y), expected) << x << ", " << y;
+                ASSERT_EQ(PixelAtMemoryRow(result, x, y), expected) << x << ", " << y;
             }
         }
     }

@@ -48,11 +48,6 @@ struct Case {
     bool keepSourceOutside;
 };
 
-// Memory rows throughout; PixelAt counts from the top.
-Rgba MemoryPixel(const CDIBPtr& image, int x, int y) {
-    return PixelAt(image, x, image->GetHeight() - 1 - y);
-}
-
 Rgba FillOf(PixelFormat format, COLORREF color) {
     const int r = GetRValue(color);
     const int g = GetGValue(color);
@@ -129,9 +124,9 @@ TEST(Perspective, NearestSamplingFollowsTheAdjointAndTheFrame) {
                             outside = true;
                         }
                     }
-                    const Rgba expected =
-                        outside ? FillOf(format, kFill) : MemoryPixel(src, static_cast<int>(sx), static_cast<int>(sy));
-                    ASSERT_EQ(MemoryPixel(result, x, y), expected) << x << ", " << y;
+                    const Rgba expected = outside ? FillOf(format, kFill)
+                                                  : PixelAtMemoryRow(src, static_cast<int>(sx), static_cast<int>(sy));
+                    ASSERT_EQ(PixelAtMemoryRow(result, x, y), expected) << x << ", " << y;
                     ++compared;
                 }
             }

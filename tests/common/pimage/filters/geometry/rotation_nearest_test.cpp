@@ -22,10 +22,6 @@ SIZE BoundingSize(int w, int h, double angle) {
             static_cast<LONG>(std::abs(std::trunc(w * std::sin(r) + h * std::cos(r))))};
 }
 
-Rgba MemoryPixel(const CDIBPtr& image, int x, int y) {
-    return PixelAt(image, x, image->GetHeight() - 1 - y);
-}
-
 struct Case {
     int width, height;  // Of the whole image.
     double angle;
@@ -85,7 +81,8 @@ TEST(Rotation, NearestSamplingTurnsAboutTheHalfSizes) {
                     const int ix = static_cast<int>(std::nearbyint(sx));
                     const int iy = static_cast<int>(std::nearbyint(sy));
                     const bool outside = ix < 0 || ix >= sw || iy < 0 || iy >= sh;
-                    ASSERT_EQ(MemoryPixel(result, x, y), outside ? fill : MemoryPixel(src, ix, iy)) << x << ", " << y;
+                    ASSERT_EQ(PixelAtMemoryRow(result, x, y), outside ? fill : PixelAtMemoryRow(src, ix, iy))
+                        << x << ", " << y;
                 }
             }
         }

@@ -15,8 +15,7 @@ float ToneEntry(double gain, int column, bool asGain) {
     const auto g = static_cast<float>(gain);
     const float e = 49 * g * g * g;
     if (asGain && column == 0) return g;  // The darkest column of the gain form is the plain gain.
-    const float t =
-        (std::pow(50.0f, static_cast<float>(column * column * column) * 6.030863e-8f) - 1) * 0.020408163f;
+    const float t = (std::pow(50.0f, static_cast<float>(column * column * column) * 6.030863e-8f) - 1) * 0.020408163f;
     const float tone = std::pow(std::log(t * e + 1) * (1 / 3.912023f), 0.33333334f) * 255;
     return asGain ? tone / static_cast<float>(column) : tone;
 }
@@ -75,8 +74,8 @@ struct Clipping {
 // A pixel is over when a channel rounds above the maximum, and under when all three round below 0.
 TEST(LocalContrastClipping, PaintsOnlyWhatRoundsBeyondTheRange) {
     const Clipping cases[] = {
-        {1, 0.3, 0, {1, 1, 1, 1}},  {1, 0.7, 0, {1, 0, 0, 1}}, {0, 0, 0, {0, 0, 0, 1}},
-        {0, 0, 0.4, {0, 0, 0, 1}},  {0, 0, 0.6, {0, 1, 0, 1}}, {0, 0, 3, {0, 1, 0, 1}},
+        {1, 0.3, 0, {1, 1, 1, 1}}, {1, 0.7, 0, {1, 0, 0, 1}}, {0, 0, 0, {0, 0, 0, 1}},
+        {0, 0, 0.4, {0, 0, 0, 1}}, {0, 0, 0.6, {0, 1, 0, 1}}, {0, 0, 3, {0, 1, 0, 1}},
     };
     for (const PixelFormat format : {BGR24, RGBA64}) {
         for (const Clipping& test : cases) {
@@ -92,7 +91,8 @@ TEST(LocalContrastClipping, PaintsOnlyWhatRoundsBeyondTheRange) {
             ASSERT_TRUE(result);
             const Rgba out = PixelAt(result, 2, 1);
             for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(out[c], test.expected[c] * max) << testing::PrintToString(format) << ", case " << &test - cases;
+                EXPECT_EQ(out[c], test.expected[c] * max)
+                    << testing::PrintToString(format) << ", case " << &test - cases;
             }
         }
     }
