@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
+#include <vector>
 
 #include "common/pimage/develop/core/setting_tests.h"
 #include "common/pimage/develop/retouch/gamma_gains.h"
@@ -178,8 +178,9 @@ RECT CalcCloneHealSourceRect(const CDevelopRenderContext& context, const RECT& r
     RECT needed = requested;
     // A stroke may copy what an earlier one painted, so the strokes are asked from the last back whether they reach
     // the region or anything that a later stroke reads.
-    for (const std::wstring& text : params.CloneHeal.Strokes | std::views::reverse) {
-        const auto stroke = placer.Place(text);
+    const std::vector<std::wstring>& strokes = params.CloneHeal.Strokes;
+    for (auto text = strokes.rbegin(); text != strokes.rend(); ++text) {
+        const auto stroke = placer.Place(*text);
         if (!stroke) continue;
         if (Heals(*stroke)) {
             // A heal takes its colours and its texture from the whole of its rectangle and of that rectangle's source.
