@@ -51,5 +51,23 @@ TEST_F(HostRecords, ThePlugInAndFormatRecordsHoldTheirValuesAtTheirOffsets) {
     EXPECT_EQ(std::memcmp(At<const char*>(format, 56), "HEIC\0HEIF\0", 11), 0);
 }
 
+// The multi-page flag and the page count follow the number of displayable items.
+TEST_F(HostRecords, TheImageIsMultiPageFromTwoPagesOn) {
+    struct Case {
+        std::uint32_t pages;
+        std::uint32_t flags;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 1}, Case{3, 1}}) {
+        HeifFile file{.primary = 1};
+        for (std::uint32_t id = 1; id <= c.pages; ++id)
+            file.items.push_back({id, "hvc1", {}, {SpatialExtentBox(4, 2)}});
+        const auto image = Open(file);
+        IDPImageInfo info{};
+        ASSERT_EQ(plugIn.GetImageInfo(image.get(), &info), kSuccess) << c.pages;
+        EXPECT_EQ(At<std::uint32_t>(&info, 0), c.flags) << c.pages;
+        EXPECT_EQ(At<std::uint32_t>(&info, 24), c.pages) << c.pages;
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
