@@ -49,7 +49,7 @@ TEST(ColorTemperature, GivesThePlanckianColourInTheCiePrimaries) {
         double x;
         double y;
     } cases[] = {
-        {2856, 0.44757, 0.40745}, {4000, 0.3805, 0.3768}, {5000, 0.3451, 0.3516},
+        {2856, 0.44757, 0.40745}, {4000, 0.3805, 0.3768},  {5000, 0.3451, 0.3516},
         {6500, 0.3135, 0.3236},   {10000, 0.2807, 0.2884},
     };
     const CColorTemperature body;

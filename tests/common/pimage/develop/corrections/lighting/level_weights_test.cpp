@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "common/pimage/develop/corrections/lighting/local_levels.h"
 #include "tests/support/test_images.h"
@@ -72,7 +73,8 @@ TEST(LevelSteps, TheWeightedStepAveragesTheBoxWithSigmaAndSmcmWeights) {
                     unsigned sum = v * 4096;
                     for (int k = 0; k < n; k += s) {
                         for (int j = x - p; j <= x + p; j += s) {
-                            const int b = box[std::clamp(y - p + k, 0, height - 1) * width + std::clamp(j, 0, width - 1)];
+                            const int b =
+                                box[std::clamp(y - p + k, 0, height - 1) * width + std::clamp(j, 0, width - 1)];
                             weights += weight(b - v);
                             sum += weight(b - v) * b;
                         }
@@ -84,8 +86,39 @@ TEST(LevelSteps, TheWeightedStepAveragesTheBoxWithSigmaAndSmcmWeights) {
     }
 }
 
-// A median step of radius 0 compares each grey value with its box of one sample, which rounds up by one in each direction, so the levels
-// are the grey form of the source plus two.
+// The radii run r, (r + 1) / d, … while at least the least radius, smallest first: d = 2 and at least 10 for medians,
+// d = 5 and at least 1 for weighted steps.
+TEST(LocalLevels, RunStepsFromTheSmallestRadiusOfTheDividedListUpToTheRadius) {
+    const CDIBPtr src = SceneImage(47, 31, PixelFormat::Gray8);
+    const struct {
+        LevelsWeightMode mode;
+        int radius;
+        std::vector<int> radii;
+    } cases[] = {
+        {LevelsWeightMode::Median, 40, {10, 20, 40}}, {LevelsWeightMode::Median, 19, {10, 19}},
+        {LevelsWeightMode::Median, 9, {9}},           {LevelsWeightMode::GIWO, 30, {1, 6, 30}},
+        {LevelsWeightMode::Sigma, 4, {1, 4}},         {LevelsWeightMode::SMCM, 3, {3}},
+    };
+    for (const auto& [mode, radius, radii] : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", radius " << radius);
+        CDIBPtr expected = src;
+        for (const int r : radii) {
+            expected = mode == LevelsWeightMode::Median ? LevelsMedianStep(*expected, r, {})
+                                                        : LevelsWeightedStep(*expected, r, mode, {});
+        }
+        const LocalLevels levels = ComputeLocalLevels(src, {radius, radius, LevelsSource::Luminance, mode}, {});
+        ASSERT_TRUE(levels);
+        for (int y = 0; y < src->GetHeight(); ++y) {
+            for (int x = 0; x < src->GetWidth(); ++x) {
+                ASSERT_EQ(At(*levels.black, x, y), At(*expected, x, y)) << x << ", " << y;
+                ASSERT_EQ(At(*levels.white, x, y), At(*expected, x, y)) << x << ", " << y;
+            }
+        }
+    }
+}
+
+// A median step of radius 0 compares each grey value with its box of one sample, which rounds up by one in each
+// direction, so the levels are the grey form of the source plus two.
 TEST(LocalLevels, TheGreyFormIsTheRoundedLuminanceOrTheChannelExtremes) {
     const struct {
         PixelFormat format;
@@ -101,6 +134,13 @@ TEST(LocalLevels, TheGreyFormIsTheRoundedLuminanceOrTheChannelExtremes) {
     for (const auto& [format, bits, red, green, blue] : formats) {
         const CDIBPtr src = SceneImage(23, 7, format);
         const int channels = src->GetBitCount() / bits;
+        if (bits == 8) {
+            // A luminance of exactly 28.5, which rounds up.
+            BYTE* first = src->GetRow(0);
+            first[red] = 0;
+            first[green] = 0;
+            first[blue] = 250;
+        }
         const auto grey = [&](int x, int y, LevelsSource source, bool black) {
             const BYTE* row = src->GetRow(y);
             unsigned rgb[3];
@@ -119,8 +159,8 @@ TEST(LocalLevels, TheGreyFormIsTheRoundedLuminanceOrTheChannelExtremes) {
         };
         for (const LevelsSource source :
              {LevelsSource::Luminance, LevelsSource::MinimumAndMaximum, LevelsSource::Maximum}) {
-            SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(format) << ", source "
-                                            << static_cast<int>(source));
+            SCOPED_TRACE(testing::Message()
+                         << "format " << static_cast<int>(format) << ", source " << static_cast<int>(source));
             const LocalLevels levels = ComputeLocalLevels(src, {0, 0, source, LevelsWeightMode::Median}, {});
             ASSERT_TRUE(levels);
             for (int y = 0; y < src->GetHeight(); ++y) {
