@@ -19,12 +19,12 @@ Vector WithZ(double x, double y) {
     return {x, y, 1 - x - y};
 }
 
-// The bytes for a chromaticity with the CIE primaries, a D50 white and the sRGB encoding.
-std::array<int, 3> CieRgb(double x, double y) {
-    const Vector red = WithZ(0.7355, 0.2645);
-    const Vector green = WithZ(0.2658, 0.7243);
-    const Vector blue = WithZ(0.1669, 0.0085);
-    const Vector white = WithZ(0.3457, 0.3585);
+// The bytes for a chromaticity in a system's primaries, moved into the gamut, encoded as sRGB or left linear.
+std::array<int, 3> SystemRgb(const CColorTemperature::ColorSystem& system, double x, double y) {
+    const Vector red = WithZ(system.red.x, system.red.y);
+    const Vector green = WithZ(system.green.x, system.green.y);
+    const Vector blue = WithZ(system.blue.x, system.blue.y);
+    const Vector white = WithZ(system.white.x, system.white.y);
     const Vector colour = WithZ(x, y);
     Vector rgb{};
     const Vector rows[] = {Cross(green, blue), Cross(blue, red), Cross(red, green)};
@@ -35,27 +35,32 @@ std::array<int, 3> CieRgb(double x, double y) {
     const double least = std::min({rgb[0], rgb[1], rgb[2]});
     for (double& v : rgb) {
         if (least < 0) v -= least;
-        v = v > 0.00304 ? 1.055 * std::pow(v, 1 / 2.4) - 0.055 : 12.92 * v;
+        if (system.gamma != 0) v = v > 0.00304 ? 1.055 * std::pow(v, 1 / 2.4) - 0.055 : 12.92 * v;
     }
     const double largest = std::max({rgb[0], rgb[1], rgb[2]});
     return {static_cast<int>(rgb[0] / largest * 255), static_cast<int>(rgb[1] / largest * 255),
             static_cast<int>(rgb[2] / largest * 255)};
 }
 
-TEST(ColorTemperature, GivesThePlanckianColourInTheCiePrimaries) {
+TEST(ColorTemperature, GivesThePlanckianColourInTheSystemsPrimaries) {
+    const CColorTemperature::ColorSystem cie;
+    // Narrower primaries, in which the reddest black bodies lie outside the gamut.
+    const CColorTemperature::ColorSystem linear{
+        {0.64, 0.33}, {0.30, 0.60}, {0.15, 0.06}, {0.3127, 0.3290}, CColorTemperature::kGammaNone};
     // Published chromaticities of the Planckian locus for the 2-degree observer.
     const struct {
+        const CColorTemperature::ColorSystem& system;
         int kelvin;
         double x;
         double y;
     } cases[] = {
-        {2856, 0.44757, 0.40745}, {4000, 0.3805, 0.3768},  {5000, 0.3451, 0.3516},
-        {6500, 0.3135, 0.3236},   {10000, 0.2807, 0.2884},
+        {cie, 2856, 0.44757, 0.40745},  {cie, 4000, 0.3805, 0.3768},    {cie, 5000, 0.3451, 0.3516},
+        {cie, 6500, 0.3135, 0.3236},    {cie, 10000, 0.2807, 0.2884},   {linear, 1500, 0.5857, 0.3931},
+        {linear, 2000, 0.5267, 0.4133}, {linear, 6500, 0.3135, 0.3236},
     };
-    const CColorTemperature body;
-    for (const auto& [kelvin, x, y] : cases) {
-        const COLORREF got = body.ToRGB(kelvin);
-        const std::array<int, 3> expected = CieRgb(x, y);
+    for (const auto& [system, kelvin, x, y] : cases) {
+        const COLORREF got = CColorTemperature(system).ToRGB(kelvin);
+        const std::array<int, 3> expected = SystemRgb(system, x, y);
         EXPECT_NEAR(GetRValue(got), expected[0], 1) << kelvin << " K";
         EXPECT_NEAR(GetGValue(got), expected[1], 1) << kelvin << " K";
         EXPECT_NEAR(GetBValue(got), expected[2], 1) << kelvin << " K";
