@@ -8,11 +8,6 @@
 namespace ovk::test {
 namespace {
 
-struct Histograms {
-    std::vector<std::uint32_t> brightening = std::vector<std::uint32_t>(256 * 256);
-    std::vector<std::uint32_t> darkening = std::vector<std::uint32_t>(256 * 256);
-};
-
 // Each sample after exposure and white balance, in 8-bit levels, counted against the pixel's two local levels:
 // once per channel by its brightening level, and three times by its darkening level at its largest channel.
 Histograms CountedHistograms(const CDIBPtr& source, const CDIBPtr& brightening, const CDIBPtr& darkening, double stops,
@@ -150,15 +145,7 @@ TEST(RawCamera, AutomaticLightingIsFittedToTheCameraPhaseAgainstTheLevels) {
 
         const CDIBPtr& brightening = fitted.core.LocalContrast().GetBrighteningLevelImage();
         const CDIBPtr& darkening = fitted.core.LocalContrast().GetDarkeningLevelImage();
-        Histograms counts;
-        for (int y = 0; y < camera->GetHeight(); ++y) {
-            for (int x = 0; x < camera->GetWidth(); ++x) {
-                const Rgba pixel = PixelAt(camera, x, y);
-                const int r = pixel[0] >> 8, g = pixel[1] >> 8, b = pixel[2] >> 8;
-                counts.darkening[PixelAt(darkening, x, y)[0] * 256 + std::max({r, g, b})] += 1;
-                for (const int value : {r, g, b}) ++counts.brightening[PixelAt(brightening, x, y)[0] * 256 + value];
-            }
-        }
+        const Histograms counts = CountedCameraLevels(camera, brightening, darkening);
         CLCELightCurve reference;
         reference.SetPerceptualThresholds(true);
         reference.SetHistograms(counts.brightening, counts.darkening);

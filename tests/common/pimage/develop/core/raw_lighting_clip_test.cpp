@@ -85,18 +85,10 @@ TEST(RawCamera, AutomaticLightingCountsChannelsAboveTheClipAsAtIt) {
 
         const CDIBPtr& brightening = fitted.core.LocalContrast().GetBrighteningLevelImage();
         const CDIBPtr& darkening = fitted.core.LocalContrast().GetDarkeningLevelImage();
-        std::vector<std::uint32_t> brighteningCounts(256 * 256), darkeningCounts(256 * 256);
-        for (int y = 0; y < camera->GetHeight(); ++y) {
-            for (int x = 0; x < camera->GetWidth(); ++x) {
-                const Rgba pixel = PixelAt(camera, x, y);
-                const int r = pixel[0] >> 8, g = pixel[1] >> 8, b = pixel[2] >> 8;
-                ++darkeningCounts[PixelAt(darkening, x, y)[0] * 256 + std::max({r, g, b})];
-                for (const int value : {r, g, b}) ++brighteningCounts[PixelAt(brightening, x, y)[0] * 256 + value];
-            }
-        }
+        const Histograms counts = CountedCameraLevels(camera, brightening, darkening);
         CLCELightCurve reference;
         reference.SetPerceptualThresholds(true);
-        reference.SetHistograms(brighteningCounts, darkeningCounts);
+        reference.SetHistograms(counts.brightening, counts.darkening);
         RenderRig given(true);
         given.context = fitted.context;
         given.params = fitted.params;

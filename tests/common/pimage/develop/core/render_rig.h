@@ -1,7 +1,10 @@
 // A render core with its context and recipe, and a camera whose colours are known.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "common/pimage/develop/core/render_core.h"
 #include "common/pimage/develop/corrections/color/transfer_curves.h"
@@ -87,6 +90,26 @@ inline CDevelopLightingParams& LightingIn(CDevelopParams& params, int mode) {
     params.Lighting.Mode = mode;
     params.Lighting.UseStoredCurves = 0;
     return On(params.Lighting);
+}
+
+struct Histograms {
+    std::vector<std::uint32_t> brightening = std::vector<std::uint32_t>(256 * 256);
+    std::vector<std::uint32_t> darkening = std::vector<std::uint32_t>(256 * 256);
+};
+
+// Each sample of the camera phase, in 8-bit levels, counted against the pixel's two local levels: once per channel by
+// its brightening level, and once by its darkening level at its largest channel.
+inline Histograms CountedCameraLevels(const CDIBPtr& camera, const CDIBPtr& brightening, const CDIBPtr& darkening) {
+    Histograms counts;
+    for (int y = 0; y < camera->GetHeight(); ++y) {
+        for (int x = 0; x < camera->GetWidth(); ++x) {
+            const Rgba pixel = PixelAt(camera, x, y);
+            const int r = pixel[0] >> 8, g = pixel[1] >> 8, b = pixel[2] >> 8;
+            ++counts.darkening[PixelAt(darkening, x, y)[0] * 256 + std::max({r, g, b})];
+            for (const int value : {r, g, b}) ++counts.brightening[PixelAt(brightening, x, y)[0] * 256 + value];
+        }
+    }
+    return counts;
 }
 
 }  // namespace ovk::test

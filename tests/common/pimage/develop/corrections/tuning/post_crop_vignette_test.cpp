@@ -3,18 +3,11 @@
 #include <utility>
 
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
+#include "tests/common/pimage/develop/corrections/tuning/tuning_samples.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
 namespace {
-
-using enum PixelFormat;
-
-constexpr PixelFormat kFormats[] = {Gray8, Gray16, BGR24, RGBA64};
-
-int Nearest(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
 
 struct Vignette {
     double strength, radius, feathering, roundness;
@@ -57,7 +50,7 @@ TEST(PostCropVignette, FadesEachSampleTowardWhiteOrBlackByItsDistanceToTheOutlin
     };
     const std::pair<int, int> frames[] = {{64, 40}, {120, 80}};
     for (const auto& [width, height] : frames) {
-        for (const PixelFormat format : kFormats) {
+        for (const PixelFormat format : kTuningFormats) {
             const CDIBPtr scene = SceneImage(width, height, format);
             const int max = MaxSample(scene);
             const bool grey = IsGrayFormat(format);

@@ -3,18 +3,11 @@
 
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "common/pimage/filters/framework/gaussian_blur.h"
+#include "tests/common/pimage/develop/corrections/tuning/tuning_samples.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
 namespace {
-
-using enum PixelFormat;
-
-constexpr PixelFormat kFormats[] = {Gray8, Gray16, BGR24, RGBA64};
-
-int Nearest(double value) {
-    return static_cast<int>(std::nearbyint(value));
-}
 
 struct Glow {
     double strength, brightness, contrast, tonalWidth;
@@ -52,7 +45,7 @@ TEST(SoftFocus, MixesScreensAndOverlaysEachSampleWithItsBlur) {
         {0.9, 0.3, 0.4, 0.5}, {1.0, 0.0, 1.0, 0.5}, {0.7, 0.6, 0.0, 0.2}, {0.8, 0.1, 0.2, 0.9},  {0.9, 0.3, 0.4, 0.9},
         {0.5, 0.0, 0.0, 0.3}, {1.0, 0.8, 0.0, 0.6}, {0.7, 0.0, 0.9, 1.2}, {-0.6, 0.2, 0.5, 0.5},
     };
-    for (const PixelFormat format : kFormats) {
+    for (const PixelFormat format : kTuningFormats) {
         // A flat mid grey blurs to itself, 128 in eight bits, where the overlay turns from multiplying to screening.
         for (const CDIBPtr& scene :
              {SceneImage(45, 31, format), FlatImage(45, 31, format, {128 / 255.0, 0.5, 0.5, 1})}) {
