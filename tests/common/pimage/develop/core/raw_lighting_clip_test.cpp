@@ -77,28 +77,14 @@ TEST(RawCamera, AutomaticLightingCountsChannelsAboveTheClipAsAtIt) {
             fitted.core.RenderRAW(limited, fitted.params, {.rect = limited->GetRect(), .phases = RawPhases::Camera});
         ASSERT_TRUE(camera);
 
-        CDevelopLightingParams& lighting = LightingIn(fitted.params, CDevelopLightingParams::kModeAdvanced);
-        lighting.Advanced.BrighteningComp = 0.6;
-        lighting.Advanced.DarkeningComp = 0.5;
-        fitted.core.FitLightingTo(source, fitted.params);
-        ASSERT_TRUE(fitted.core.AreLightingHistogramsValid());
+        ASSERT_NO_FATAL_FAILURE(FitAdvancedLighting(fitted, source));
 
-        const CDIBPtr& brightening = fitted.core.LocalContrast().GetBrighteningLevelImage();
-        const CDIBPtr& darkening = fitted.core.LocalContrast().GetDarkeningLevelImage();
-        const Histograms counts = CountedCameraLevels(camera, brightening, darkening);
-        CLCELightCurve reference;
-        reference.SetPerceptualThresholds(true);
-        reference.SetHistograms(counts.brightening, counts.darkening);
+        const Histograms counts = CountedCameraLevels(camera, fitted.core.LocalContrast().GetBrighteningLevelImage(),
+                                                      fitted.core.LocalContrast().GetDarkeningLevelImage());
         RenderRig given(true);
         given.context = fitted.context;
         given.params = fitted.params;
-        given.params.Lighting.UseStoredCurves = 1;
-        ASSERT_TRUE(reference.BuildAutoBrightenCurve(0.6, reference.GetTuning().MOGBrightenSigma, 1,
-                                                     given.params.Lighting.BrighteningCurve));
-        ASSERT_TRUE(reference.BuildAutoDarkenCurve(0.5, reference.GetTuning().MOGDarkenSigma, 1,
-                                                   given.params.Lighting.DarkeningCurve));
-        ASSERT_NE(given.params.Lighting.BrighteningCurve, UnitGainCurve());
-        ASSERT_NE(given.params.Lighting.DarkeningCurve, UnitGainCurve());
+        ASSERT_NO_FATAL_FAILURE(StoreCurvesBuiltFrom(counts, given.params));
 
         const CDIBPtr probe = Probe();
         const auto lit = [&](RenderRig& rig) {

@@ -9,6 +9,7 @@
 #include "common/pimage/develop/core/render_core.h"
 #include "common/pimage/develop/corrections/color/transfer_curves.h"
 #include "common/pimage/develop/corrections/color/triple.h"
+#include "common/pimage/develop/corrections/lighting/light_curve.h"
 #include "common/pimage/image/convert/convert.h"
 #include "platform/dng/color_space.h"
 #include "tests/support/test_images.h"
@@ -110,6 +111,30 @@ inline Histograms CountedCameraLevels(const CDIBPtr& camera, const CDIBPtr& brig
         }
     }
     return counts;
+}
+
+// Switches on advanced lighting, brightening by 0.6 and darkening by 0.5, and fits it to `source`.
+inline void FitAdvancedLighting(RenderRig& rig, const CDIBPtr& source) {
+    CDevelopLightingParams& lighting = LightingIn(rig.params, CDevelopLightingParams::kModeAdvanced);
+    lighting.Advanced.BrighteningComp = 0.6;
+    lighting.Advanced.DarkeningComp = 0.5;
+    rig.core.FitLightingTo(source, rig.params);
+    ASSERT_TRUE(rig.core.AreLightingHistogramsValid());
+}
+
+// Stores in `params` the curves that a light curve builds from `counts` with the compensations FitAdvancedLighting
+// sets, and asks for neither to be the unit gain.
+inline void StoreCurvesBuiltFrom(const Histograms& counts, CDevelopParams& params) {
+    CLCELightCurve reference;
+    reference.SetPerceptualThresholds(true);
+    reference.SetHistograms(counts.brightening, counts.darkening);
+    params.Lighting.UseStoredCurves = 1;
+    ASSERT_TRUE(reference.BuildAutoBrightenCurve(0.6, reference.GetTuning().MOGBrightenSigma, 1,
+                                                 params.Lighting.BrighteningCurve));
+    ASSERT_TRUE(
+        reference.BuildAutoDarkenCurve(0.5, reference.GetTuning().MOGDarkenSigma, 1, params.Lighting.DarkeningCurve));
+    ASSERT_NE(params.Lighting.BrighteningCurve, UnitGainCurve());
+    ASSERT_NE(params.Lighting.DarkeningCurve, UnitGainCurve());
 }
 
 }  // namespace ovk::test
