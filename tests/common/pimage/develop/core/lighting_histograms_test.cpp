@@ -49,16 +49,8 @@ CDIBPtr Probe() {
     });
 }
 
-CDIBPtr LevelRamp(bool rising) {
-    return PaintImage(256, 2, PixelFormat::Gray8,
-                      [&](int x, int) { return UnitColor{(rising ? x : 255 - x) / 255.0}; });
-}
-
 CDIBPtr ProbeWith(RenderRig& rig) {
-    const CDIBPtr probe = Probe();
-    return rig.core.RenderRGB(
-        probe, rig.params,
-        {.rect = probe->GetRect(), .darkeningLevels = LevelRamp(false), .brighteningLevels = LevelRamp(true)});
+    return LitUnderRamps(rig, Probe());
 }
 
 TEST(RgbCore, AutomaticLightingIsFittedToTheBalancedSamplesAgainstTheirLevels) {
@@ -147,14 +139,9 @@ TEST(RawCamera, AutomaticLightingIsFittedToTheCameraPhaseAgainstTheLevels) {
         ASSERT_NO_FATAL_FAILURE(StoreCurvesBuiltFrom(counts, given.params));
 
         const CDIBPtr probe = fitted.SourceOf(Probe());
-        const auto lit = [&](RenderRig& rig) {
-            return rig.core.RenderRGB(
-                probe, rig.params,
-                {.rect = probe->GetRect(), .darkeningLevels = LevelRamp(false), .brighteningLevels = LevelRamp(true)});
-        };
-        const CDIBPtr automatic = lit(fitted);
+        const CDIBPtr automatic = LitUnderRamps(fitted, probe);
         ASSERT_TRUE(automatic);
-        EXPECT_TRUE(SameImage(automatic, lit(given))) << stops;
+        EXPECT_TRUE(SameImage(automatic, LitUnderRamps(given, probe))) << stops;
     }
 }
 

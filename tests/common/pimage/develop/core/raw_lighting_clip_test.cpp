@@ -8,11 +8,6 @@ namespace {
 
 constexpr double kWhite = 65535;
 
-CDIBPtr LevelRamp(bool rising) {
-    return PaintImage(256, 2, PixelFormat::Gray8,
-                      [&](int x, int) { return UnitColor{(rising ? x : 255 - x) / 255.0}; });
-}
-
 // Two rows of camera channels, one dark and one bright.
 CDIBPtr Probe() {
     return PaintImage(256, 2, PixelFormat::RGBA64, [](int, int y) {
@@ -87,14 +82,9 @@ TEST(RawCamera, AutomaticLightingCountsChannelsAboveTheClipAsAtIt) {
         ASSERT_NO_FATAL_FAILURE(StoreCurvesBuiltFrom(counts, given.params));
 
         const CDIBPtr probe = Probe();
-        const auto lit = [&](RenderRig& rig) {
-            return rig.core.RenderRGB(
-                probe, rig.params,
-                {.rect = probe->GetRect(), .darkeningLevels = LevelRamp(false), .brighteningLevels = LevelRamp(true)});
-        };
-        const CDIBPtr automatic = lit(fitted);
+        const CDIBPtr automatic = LitUnderRamps(fitted, probe);
         ASSERT_TRUE(automatic);
-        EXPECT_TRUE(SameImage(automatic, lit(given)));
+        EXPECT_TRUE(SameImage(automatic, LitUnderRamps(given, probe)));
     }
 }
 

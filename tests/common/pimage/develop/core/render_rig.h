@@ -137,4 +137,17 @@ inline void StoreCurvesBuiltFrom(const Histograms& counts, CDevelopParams& param
     ASSERT_NE(params.Lighting.DarkeningCurve, UnitGainCurve());
 }
 
+// A level image of 256 x 2 whose levels run from 0 to 255 along x, or back.
+inline CDIBPtr LevelRamp(bool rising) {
+    return PaintImage(256, 2, PixelFormat::Gray8,
+                      [&](int x, int) { return UnitColor{(rising ? x : 255 - x) / 255.0}; });
+}
+
+// The rig's rendering of a 256-wide probe with its darkening levels falling and its brightening levels rising along x.
+inline CDIBPtr LitUnderRamps(RenderRig& rig, const CDIBPtr& probe) {
+    return rig.core.RenderRGB(
+        probe, rig.params,
+        {.rect = probe->GetRect(), .darkeningLevels = LevelRamp(false), .brighteningLevels = LevelRamp(true)});
+}
+
 }  // namespace ovk::test
