@@ -17,17 +17,17 @@ TEST(Colorize, EveryPixelTakesTheColourOfItsRoundedGreyLevel) {
         params.m_saturation = saturation;
         const CDIBPtr result = CColorize().Run(src, params);
         ASSERT_TRUE(result);
-        for (int y = 0; y < 32; ++y) {
-            for (int x = 0; x < 64; ++x) {
-                const Rgba in = PixelAt(src, x, y);
-                const int level = (299 * in[0] + 587 * in[1] + 114 * in[2] + 500) / 1000;
-                const auto [red, green, blue] =
-                    Sextant(static_cast<float>(hue * 0.01), static_cast<float>(saturation * 0.01),
-                            static_cast<float>(level) / 256, 255);
-                const Rgba expected{red, green, blue, 255};
-                ASSERT_EQ(PixelAt(result, x, y), expected) << hue << ", " << saturation << " at " << x << ", " << y;
-            }
-        }
+        ASSERT_EQ(result->GetSize(), (SIZE{64, 32}));
+        ASSERT_TRUE(EveryPixelIs(result,
+                                 [&](int x, int y) {
+                                     const Rgba in = PixelAt(src, x, y);
+                                     const int level = (299 * in[0] + 587 * in[1] + 114 * in[2] + 500) / 1000;
+                                     const auto [red, green, blue] =
+                                         Sextant(static_cast<float>(hue * 0.01), static_cast<float>(saturation * 0.01),
+                                                 static_cast<float>(level) / 256, 255);
+                                     return Rgba{red, green, blue, 255};
+                                 }))
+            << hue << ", " << saturation;
     }
 }
 

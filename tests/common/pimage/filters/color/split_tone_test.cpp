@@ -67,12 +67,10 @@ TEST(SplitTone, EveryPixelIsTintedByItsRoundedLightness) {
             params.m_balance = test.balance;
             const CDIBPtr result = CSplitTone().Run(src, params);
             ASSERT_TRUE(result);
-            for (int y = 0; y < 16; ++y) {
-                for (int x = 0; x < 64; ++x) {
-                    ASSERT_EQ(PixelAt(result, x, y), PlainSplitTone(PixelAt(src, x, y), test, top))
-                        << testing::PrintToString(format) << " case " << &test - cases << " at " << x << ", " << y;
-                }
-            }
+            ASSERT_EQ(result->GetSize(), (SIZE{64, 16}));
+            ASSERT_TRUE(
+                EveryPixelIs(result, [&](int x, int y) { return PlainSplitTone(PixelAt(src, x, y), test, top); }))
+                << testing::PrintToString(format) << " case " << &test - cases;
         }
     }
 }
