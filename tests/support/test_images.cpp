@@ -173,6 +173,21 @@ testing::AssertionResult SameImage(const CDIBPtr& actual, const CDIBPtr& expecte
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult EveryPixelIs(const CDIBPtr& actual, const std::function<Rgba(int, int)>& expected) {
+    if (!actual) return testing::AssertionFailure() << "actual is empty";
+    for (int y = 0; y < actual->GetHeight(); ++y) {
+        for (int x = 0; x < actual->GetWidth(); ++x) {
+            const Rgba got = PixelAt(actual, x, y);
+            const Rgba want = expected(x, y);
+            if (got != want) {
+                return testing::AssertionFailure() << "at (" << x << ", " << y << ") " << testing::PrintToString(got)
+                                                   << ", expected " << testing::PrintToString(want);
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 int MaxDifference(const CDIBPtr& a, const CDIBPtr& b) {
     if (!SameShape(a, b)) return INT_MAX;
     int largest = 0;

@@ -47,6 +47,8 @@ CDIBPtr NoiseImage(int width, int height, PixelFormat format, unsigned seed = 1)
 
 // Equal size, format, colour table and pixels; row padding does not count.
 testing::AssertionResult SameImage(const CDIBPtr& actual, const CDIBPtr& expected);
+// Each pixel of a layout format, as PixelAt reads it, against `expected`; names the first that differs.
+testing::AssertionResult EveryPixelIs(const CDIBPtr& actual, const std::function<Rgba(int x, int y)>& expected);
 // The largest difference of any sample, alpha included; INT_MAX unless size and format agree.
 int MaxDifference(const CDIBPtr& a, const CDIBPtr& b);
 // Over the colour samples, in decibels.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/pimage/filters/color/split_tone.h"
+#include "tests/common/pimage/filters/color/sextant.h"
 #include "tests/support/test_images.h"
 
 namespace ovk {
@@ -14,24 +15,9 @@ struct ToneCase {
     int shadowsHue, shadowsSaturation, highlightsHue, highlightsSaturation, balance;
 };
 
-// Pure colour of a hue at a lightness, by sextants in single precision; red, green, blue on the scale `top`.
+// Pure colour of a hue at a lightness; red, green, blue on the scale `top`.
 std::array<int, 3> PureColor(int degrees, float lightness, int top) {
-    const float h = static_cast<float>(degrees) / 360;
-    const float m2 = lightness <= 0.5f ? lightness * 2 : lightness + 1 - lightness;
-    const float m1 = 2 * lightness - m2;
-    const int k = static_cast<int>(6 * h);
-    const float f = (6 * h - static_cast<float>(k)) * (m2 - m1);
-    const float rising = m1 + f;
-    const float falling = m2 - f;
-    std::array<float, 3> rgb{m2, rising, m1};
-    if (k == 1) rgb = {falling, m2, m1};
-    if (k == 2) rgb = {m1, m2, rising};
-    if (k == 3) rgb = {m1, falling, m2};
-    if (k == 4) rgb = {rising, m1, m2};
-    if (k == 5) rgb = {m2, m1, falling};
-    std::array<int, 3> samples{};
-    for (int c = 0; c < 3; ++c) samples[c] = static_cast<int>(rgb[c] * static_cast<float>(top) + 0.5f);
-    return samples;
+    return Sextant(static_cast<float>(degrees) / 360, 1, lightness, top);
 }
 
 // The weight of the shadows' tint at lightness level `i`.
@@ -81,12 +67,10 @@ TEST(SplitTone, EveryPixelIsTintedByItsRoundedLightness) {
             params.m_balance = test.balance;
             const CDIBPtr result = CSplitTone().Run(src, params);
             ASSERT_TRUE(result);
-            for (int y = 0; y < 16; ++y) {
-                for (int x = 0; x < 64; ++x) {
-                    ASSERT_EQ(PixelAt(result, x, y), PlainSplitTone(PixelAt(src, x, y), test, top))
-                        << testing::PrintToString(format) << " case " << &test - cases << " at " << x << ", " << y;
-                }
-            }
+            ASSERT_EQ(result->GetSize(), (SIZE{64, 16}));
+            ASSERT_TRUE(
+                EveryPixelIs(result, [&](int x, int y) { return PlainSplitTone(PixelAt(src, x, y), test, top); }))
+                << testing::PrintToString(format) << " case " << &test - cases;
         }
     }
 }

@@ -3,24 +3,13 @@
 #include <cmath>
 
 #include "common/pimage/filters/geometry/free_angle_rotate.h"
+#include "tests/common/pimage/filters/geometry/rotated_size.h"
 #include "tests/support/test_images.h"
 
 namespace ovk {
 namespace {
 
 using namespace test;
-
-SIZE BoundingSize(int w, int h, double angle) {
-    double a = angle < 0 ? angle + 360 : angle;
-    if (a > 90 && a < 180) {
-        a = 180 - a;
-    } else if (a >= 270) {
-        a = 360 - a;
-    }
-    const double r = a * 0.017453292519943295;
-    return {static_cast<LONG>(std::abs(std::trunc(w * std::cos(r) + h * std::sin(r)))),
-            static_cast<LONG>(std::abs(std::trunc(w * std::sin(r) + h * std::cos(r))))};
-}
 
 struct Case {
     int width, height;  // Of the whole image.
@@ -60,7 +49,7 @@ TEST(Rotation, NearestSamplingTurnsAboutTheHalfSizes) {
             const CDIBPtr result = CFreeAngleRotate().Run(src, params);
             ASSERT_TRUE(result);
 
-            const SIZE rotated = BoundingSize(test.width, test.height, test.angle);
+            const SIZE rotated = PlainRotatedSize({test.width, test.height}, test.angle);
             const RECT O = test.region ? test.outputRect : RECT{0, 0, rotated.cx, rotated.cy};
             ASSERT_EQ(result->GetSize(), (SIZE{O.right - O.left, O.bottom - O.top}));
             const int sw = S.right - S.left;

@@ -3,23 +3,12 @@
 #include <cmath>
 
 #include "common/pimage/filters/geometry/free_angle_rotate.h"
+#include "tests/common/pimage/filters/geometry/rotated_size.h"
 
 namespace ovk {
 namespace {
 
-SIZE PlainRotatedSize(SIZE size, double angle) {
-    double a = angle < 0 ? angle + 360 : angle;
-    if (a > 90 && a < 180) {
-        a = 180 - a;
-    } else if (a >= 270) {
-        a = 360 - a;
-    }
-    const double r = a * 0.017453292519943295;
-    const double w = size.cx;
-    const double h = size.cy;
-    return {std::abs(static_cast<LONG>(w * std::cos(r) + h * std::sin(r))),
-            std::abs(static_cast<LONG>(w * std::sin(r) + h * std::cos(r)))};
-}
+using test::PlainRotatedSize;
 
 POINT PlainRotatedPoint(SIZE size, double angle, POINT point) {
     const double a = angle > 0 ? 360 - angle : -angle;
