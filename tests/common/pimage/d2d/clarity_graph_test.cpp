@@ -5,6 +5,7 @@
 #include "common/pimage/d2d/effects/effect_description.h"
 #include "common/pimage/d2d/effects/graph_builder.h"
 #include "tests/common/pimage/d2d/d2d_fixture.h"
+#include "tests/common/pimage/d2d/reference_effect.h"
 
 namespace ovk::test {
 namespace {
@@ -24,10 +25,7 @@ public:
     static constexpr GUID kClassId{0x3A7E90C4, 0x1F22, 0x4D6B, {0xB0, 0x5C, 0x61, 0x0D, 0x9E, 0x47, 0x2A, 0x18}};
 
     static HRESULT Register(ID2D1Factory1& factory) {
-        return RegisterEffect(factory, kClassId, CreateEffect<ReferenceClarity>,
-                              {.displayName = L"Reference clarity",
-                               .description = L"Reference clarity",
-                               .inputs = {L"Source", L"AmountMask"}});
+        return RegisterReferenceEffect<ReferenceClarity>(factory, L"Reference clarity", {L"Source", L"AmountMask"});
     }
 
     HRESULT SetGraph(ID2D1TransformGraph& graph) override {

@@ -7,6 +7,7 @@
 #include "common/pimage/d2d/effects/graph_builder.h"
 #include "common/pimage/d2d/effects/transform_denoise.h"
 #include "tests/common/pimage/d2d/d2d_fixture.h"
+#include "tests/common/pimage/d2d/reference_effect.h"
 
 namespace ovk::test {
 namespace {
@@ -28,8 +29,7 @@ public:
     static constexpr GUID kClassId{0x5D1C7A20, 0x43B1, 0x4C0E, {0x9A, 0x51, 0x27, 0x6E, 0x0B, 0x88, 0x14, 0xC3}};
 
     static HRESULT Register(ID2D1Factory1& factory) {
-        return RegisterEffect(factory, kClassId, CreateEffect<ReferenceDenoise>,
-                              {.displayName = L"Reference denoise", .description = L"Reference denoise"});
+        return RegisterReferenceEffect<ReferenceDenoise>(factory, L"Reference denoise");
     }
 
     HRESULT SetGraph(ID2D1TransformGraph& graph) override {

@@ -10,6 +10,7 @@
 #include "common/pimage/d2d/effects/effect_skin_tune.h"
 #include "common/pimage/d2d/effects/transform_hybrid_smooth.h"
 #include "tests/common/pimage/d2d/d2d_fixture.h"
+#include "tests/common/pimage/d2d/reference_effect.h"
 
 namespace ovk::test {
 namespace {
@@ -102,9 +103,7 @@ public:
     static constexpr GUID kClassId{0x3C0FFEE2, 0x1D2B, 0x4E5F, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x78}};
 
     static HRESULT Register(ID2D1Factory1& factory) {
-        if (const HRESULT result = CD2DEffectSkinTune::Register(factory); FAILED(result)) return result;
-        return RegisterEffect(factory, kClassId, CreateEffect<ReferenceSkinTune>,
-                              {.displayName = L"Reference", .description = L"Reference"});
+        return RegisterReferenceEffect<ReferenceSkinTune, CD2DEffectSkinTune>(factory, L"Reference");
     }
 
     HRESULT SetGraph(ID2D1TransformGraph& graph) override {
@@ -150,9 +149,7 @@ public:
     static constexpr GUID kClassId{0x3C0FFEE3, 0x1D2B, 0x4E5F, {0x80, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x79}};
 
     static HRESULT Register(ID2D1Factory1& factory) {
-        if (const HRESULT result = CD2DEffectDehaze::Register(factory); FAILED(result)) return result;
-        return RegisterEffect(factory, kClassId, CreateEffect<ReferenceDehaze>,
-                              {.displayName = L"Reference", .description = L"Reference"});
+        return RegisterReferenceEffect<ReferenceDehaze, CD2DEffectDehaze>(factory, L"Reference");
     }
 
     HRESULT SetGraph(ID2D1TransformGraph& graph) override {

@@ -4,6 +4,7 @@
 
 #include "common/pimage/d2d/cpu/variable_blur.h"
 #include "common/pimage/develop/settings/develop_params.h"
+#include "tests/common/pimage/d2d/cpu/box_mean.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -14,14 +15,6 @@ constexpr int kWidth = 20, kHeight = 12;
 int ThreeTaps(int before, int center, int after, float r) {
     const float q = r / 2;
     return static_cast<int>(static_cast<float>((before + after) >> 1) * q + static_cast<float>(center) * (1 - q));
-}
-
-int BoxMean(const std::vector<Rgba>& line, int at, int radius, int c) {
-    const int begin = std::max(at - radius, 0);
-    const int end = std::min<int>(at + radius + 1, line.size());
-    int sum = 0;
-    for (int i = begin; i < end; ++i) sum += line[i][c];
-    return sum / (end - begin);
 }
 
 // Left to right; `out` holds the row as it is while the pass runs over it.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/pimage/develop/settings/develop_params.h"
+#include "tests/common/pimage/d2d/cpu/box_mean.h"
 #include "tests/support/test_images.h"
 
 namespace ovk {
@@ -11,14 +12,6 @@ namespace {
 using namespace test;
 
 enum class Pass { Mask, RecipeRow, RecipeColumn };
-
-int BoxMean(const std::vector<Rgba>& line, int at, int radius, int channel) {
-    const int begin = std::max(at - radius, 0);
-    const int end = std::min<int>(at + radius + 1, line.size());
-    int sum = 0;
-    for (int i = begin; i < end; ++i) sum += line[i][channel];
-    return sum / (end - begin);
-}
 
 std::vector<Rgba> BlurLine(const std::vector<Rgba>& in, const std::vector<float>& radii, Pass pass, bool inPlace) {
     std::vector<Rgba> out = in;
