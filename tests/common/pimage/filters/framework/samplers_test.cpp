@@ -1,5 +1,7 @@
 #include "common/pimage/filters/framework/samplers.h"
 
+#include <vector>
+
 #include "tests/support/test_images.h"
 
 namespace ovk {
@@ -103,23 +105,34 @@ int ReferenceBicubic(const CDIB& image, int channel, SamplePosition at, const in
 }
 
 TEST(Samplers, BicubicTapsAboveOrBelowTheImageTakeTheNearestEdgeRow) {
-    const CDIBPtr image = NoiseImage(9, 8, PixelFormat::BGR24, 7);
-    const ConstRows<layout::BGR24> rows(*image);
     const Bytes3 background{40, 150, 230};
     const int backgroundLevels[] = {40, 150, 230};
-    for (const bool withBackground : {false, true}) {
-        for (const double y : {0.0, 0.2, 0.7, 1.3, 2.4, 3.6, 5.3, 6.3, 6.8, 7.2, 7.9}) {
-            for (const double x : {0.3, 1.2, 2.6, 4.7, 6.2, 7.3, 8.9}) {
-                Bytes3 out{};
-                BicubicSample(rows, {x, y}, out.data(), withBackground ? &background : nullptr);
-                for (int channel = 0; channel < 3; ++channel) {
-                    const int* outside = withBackground ? &backgroundLevels[channel] : nullptr;
-                    EXPECT_EQ(out[channel], ReferenceBicubic(*image, channel, {x, y}, outside))
-                        << x << ", " << y << " channel " << channel << (withBackground ? " on the background" : "");
+    // Square-ish, wide and tall: the two axes must each keep to their own side.
+    for (const SIZE size : {SIZE{9, 8}, SIZE{12, 4}, SIZE{4, 12}}) {
+        const CDIBPtr image = NoiseImage(size.cx, size.cy, PixelFormat::BGR24, 7);
+        const ConstRows<layout::BGR24> rows(*image);
+        const auto positions = [](int side) {
+            std::vector<double> at{0.0, side - 0.2};
+            for (int whole = 0; whole < side; ++whole) at.push_back(whole + 0.3);
+            return at;
+        };
+        for (const bool withBackground : {false, true}) {
+            for (const double y : positions(size.cy)) {
+                for (const double x : positions(size.cx)) {
+                    Bytes3 out{};
+                    BicubicSample(rows, {x, y}, out.data(), withBackground ? &background : nullptr);
+                    for (int channel = 0; channel < 3; ++channel) {
+                        const int* outside = withBackground ? &backgroundLevels[channel] : nullptr;
+                        ASSERT_EQ(out[channel], ReferenceBicubic(*image, channel, {x, y}, outside))
+                            << size.cx << " x " << size.cy << " at " << x << ", " << y << " channel " << channel
+                            << (withBackground ? " on the background" : "");
+                    }
                 }
             }
         }
     }
+    const CDIBPtr image = NoiseImage(9, 8, PixelFormat::BGR24, 7);
+    const ConstRows<layout::BGR24> rows(*image);
     // Each colour at its own position; blue, green and red lie at 0, 1 and 2 in memory.
     const ChannelPositions at{.red = {2.6, 7.7}, .green = {6.2, 0.3}, .blue = {3.4, 2.8}};
     Bytes3 out{};
