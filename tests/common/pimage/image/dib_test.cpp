@@ -222,5 +222,19 @@ TEST_F(Dib, RectangleCopyEqualsAPixelByPixelModel) {
     }
 }
 
+TEST_F(Dib, AFillsEightBitAlphaIsTheHighByteOfItsSixteenBitValue) {
+    // alpha16, then the 32-bit alpha: the high byte, neither rounded nor divided by 257.
+    const std::pair<WORD, int> cases[] = {{0x0000, 0},   {0x00FF, 0},   {0x0100, 1},   {0x7FFF, 127},
+                                          {0x80FF, 128}, {0xFE80, 254}, {0xFF00, 255}, {0xFFFF, 255}};
+    for (const auto& [alpha16, alpha8] : cases) {
+        const CDIBPtr narrow = NoiseImage(3, 2, BGRA32);
+        const CDIBPtr wide = NoiseImage(3, 2, RGBA64);
+        ASSERT_TRUE(FillDIB(narrow, RGB(0x18, 0x29, 0xF7), alpha16));
+        ASSERT_TRUE(FillDIB(wide, RGB(0x18, 0x29, 0xF7), alpha16));
+        EXPECT_TRUE(EveryPixelIs(narrow, [&](int, int) { return Rgba{0x18, 0x29, 0xF7, alpha8}; })) << alpha16;
+        EXPECT_TRUE(EveryPixelIs(wide, [&](int, int) { return Rgba{0x1818, 0x2929, 0xF7F7, alpha16}; })) << alpha16;
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test

@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "common/pimage/develop/render/develop_entry.h"
+#include "common/pimage/filters/resample/resample.h"
+#include "common/pimage/image/convert/palette_converters.h"
 #include "tests/common/pimage/plugins/fake_plugin.h"
 #include "tests/support/test_recipes.h"
 
@@ -364,6 +366,85 @@ TEST_F(ImageLoaderTest, TakesTheFlaggedPartsOfTheRAWInformation) {
     EXPECT_FALSE(m_image->HasRAWInfo());
     EXPECT_EQ(m_image->RAWInfo().settings.shot.texts[1], L"Lens");
     EXPECT_THAT(m_image->RAWInfo().settings.shot.asShotMultipliers, ElementsAre(2, 1, 3, 1));
+}
+
+TEST_F(ImageLoaderTest, APageShrunkByMoreThanThreeTimesIsSharpened) {
+    using enum PixelFormat;
+    using enum ResizeMode;
+    // The page's size over the target's, in whole numbers, decides; either side may.
+    const struct {
+        PixelFormat format;
+        SIZE page;
+        IImageDecodeOptions options;
+        SIZE target;
+        ResizeMode mode;
+    } cases[] = {
+        {BGR24, {16, 16}, {.boxWidth = 4, .boxHeight = 4}, {4, 4}, AverageSharpened},
+        {BGR24, {15, 15}, {.boxWidth = 4, .boxHeight = 4}, {4, 4}, Average},
+        {BGR24, {12, 12}, {.boxWidth = 4, .boxHeight = 4}, {4, 4}, Average},
+        {BGR24, {15, 13}, {.boxWidth = 4, .boxHeight = 4}, {4, 3}, AverageSharpened},
+        {BGR24, {13, 15}, {.boxWidth = 4, .boxHeight = 4}, {3, 4}, AverageSharpened},
+        {BGR24, {16, 16}, {.boxWidth = 4, .nearestResize = true}, {4, 4}, Nearest},
+        {Gray8, {16, 16}, {.boxWidth = 4, .nearestResize = true}, {4, 4}, Nearest},
+        {Indexed8, {16, 16}, {.boxWidth = 4, .nearestResize = true}, {4, 4}, AverageSharpened},
+    };
+    for (const auto& [format, page, options, target, mode] : cases) {
+        SCOPED_TRACE(testing::Message() << page.cx << " x " << page.cy << " " << testing::PrintToString(format));
+        const CDIBPtr source = NoiseImage(page.cx, page.cy, format);
+        const CDIBPtr expected = CResample::ResizeDIB(source, target, mode);
+        ASSERT_TRUE(expected);
+        for (const ResizeMode other : {Average, AverageSharpened, Nearest}) {
+            if (other != mode) {
+                ASSERT_FALSE(SameImage(CResample::ResizeDIB(source, target, other), expected));
+            }
+        }
+        EXPECT_TRUE(SameImage(Decode(source, options), expected));
+    }
+}
+
+TEST_F(ImageLoaderTest, AFullSizePageFitsTheBoxInItsOwnProportionsWithRoundedSides) {
+    m_claimedSize = SIZE{20, 20};
+    const struct {
+        SIZE page;
+        IImageDecodeOptions options;
+        SIZE size;
+    } cases[] = {
+        {{30, 17}, {.boxWidth = 7, .mode = 0, .keepSize = false}, {7, 4}},
+        {{17, 30}, {.boxHeight = 7, .mode = 3, .keepSize = false}, {4, 7}},
+        {{30, 17}, {.boxWidth = 7, .boxHeight = 5, .mode = 0, .keepSize = false}, {7, 4}},
+        {{17, 30}, {.boxWidth = 5, .boxHeight = 7, .mode = 3, .keepSize = false}, {4, 7}},
+        {{100, 2}, {.boxWidth = 10, .mode = 0, .keepSize = false}, {10, 1}},
+        {{30, 17}, {.boxWidth = 30, .mode = 0, .keepSize = false}, {30, 17}},
+        {{30, 17}, {.boxWidth = 7, .mode = 0, .keepSize = true}, {7, 7}},
+    };
+    for (const auto& [page, options, size] : cases) {
+        const CDIBPtr result = Decode(NoiseImage(page.cx, page.cy, PixelFormat::BGR24), options);
+        ASSERT_TRUE(result) << page.cx << " x " << page.cy;
+        EXPECT_EQ(result->GetSize(), size) << options.boxWidth << " x " << options.boxHeight;
+    }
+}
+
+TEST_F(ImageLoaderTest, AnEightBitPageTakes240ColoursOr236ByMedianCut) {
+    using enum ReduceDither;
+    const CDIBPtr page = SceneImage(40, 30, PixelFormat::BGR24);
+    const struct {
+        IImageDecodeOptions options;
+        ReduceDither dither;
+        int colors;
+    } cases[] = {
+        {{.bitsPerPixel = 8, .ditherMode = None}, None, 240},
+        {{.bitsPerPixel = 8, .ditherMode = Ordered}, Ordered, 240},
+        {{.bitsPerPixel = 8, .ditherMode = ErrorDiffusion}, ErrorDiffusion, 240},
+        {{.bitsPerPixel = 8, .ditherMode = MedianCut}, MedianCut, 236},
+        {{.bitsPerPixel = 8, .ditherMode = MedianCut, .palette = true}, ErrorDiffusion, 240},
+        {{.bitsPerPixel = 16, .ditherMode = None}, None, 0},
+    };
+    for (const auto& [options, dither, colors] : cases) {
+        SCOPED_TRACE(static_cast<int>(options.ditherMode));
+        const CDIBPtr expected = ReduceColors(page, dither, static_cast<int>(options.bitsPerPixel), colors);
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(SameImage(Decode(page, options), expected));
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "common/pimage/plugins/jpeg_items.h"
 
+#include <cstring>
 #include <random>
 
 #include "common/pimage/plugins/image_loader.h"
@@ -67,6 +68,69 @@ TEST_F(JpegItemsTest, TheProgressCallbackCanStopTheDecoder) {
     IImage image(L"a.jpeg", file.data(), file.size(), false, false, *m_manager);
     EXPECT_FALSE(image.DecodePage({.progress = [](void*, int row, int) -> BOOL { return row == 0; }}));
     EXPECT_EQ(image.LastResult(), kCancelled);
+}
+
+// A sibling that takes ".JPG" files and hands back a small 24-bit page in either row order.
+class JpegItemsFromASiblingTest : public ManagerTest {
+protected:
+    static constexpr int kWidth = 5;
+    static constexpr int kHeight = 3;
+    static constexpr int kStride = (3 * kWidth + 3) / 4 * 4;
+
+    // Blue, green and red of a pixel, with y counted from the top of the picture: no two pixels alike.
+    static std::array<BYTE, 3> Picture(int x, int y) {
+        return {static_cast<BYTE>(1 + 10 * x + 50 * y), static_cast<BYTE>(200 - x), static_cast<BYTE>(100 + y)};
+    }
+
+    JpegItemsFromASiblingTest() {
+        m_sibling.format = {.formatCode = FormatCode("JPEG"), .extension = "jpg", .extensions = "jpg\0jpeg\0"};
+        m_sibling.on["GetImageInfo"] = [](const Call& call) {
+            call.At<IDPImageInfo>(1) = {.flags = 0x40, .formatCode = FormatCode("JPEG"), .block = GlobalAlloc(GPTR, 1)};
+            return 0;
+        };
+        m_sibling.on["GetPageInfo"] = [](const Call& call) {
+            call.At<IDPPageInfo>(2) = {0, kWidth, kHeight};
+            return 0;
+        };
+        m_sibling.on["PageDecode"] = [this](const Call& call) {
+            const BITMAPINFOHEADER header{.biSize = sizeof(BITMAPINFOHEADER),
+                                          .biWidth = kWidth,
+                                          .biHeight = m_topDown ? -kHeight : kHeight,
+                                          .biPlanes = 1,
+                                          .biBitCount = 24};
+            const HGLOBAL block = GlobalAlloc(GMEM_FIXED, sizeof header + kStride * kHeight);
+            auto* bytes = static_cast<BYTE*>(block);
+            std::memcpy(bytes, &header, sizeof header);
+            for (int y = 0; y < kHeight; ++y) {
+                BYTE* row = bytes + sizeof header + kStride * (m_topDown ? y : kHeight - 1 - y);
+                for (int x = 0; x < kWidth; ++x) std::memcpy(row + 3 * x, Picture(x, y).data(), 3);
+            }
+            call.At<IDPDecodeResult>(2) = {.dib = block};
+            return 0;
+        };
+        RegisterDecoder(m_sibling);
+    }
+
+    FakePlugIn& m_sibling = Install("jpeg.vxp", kDecoderExports);
+    bool m_topDown = false;
+};
+
+TEST_F(JpegItemsFromASiblingTest, ComesOutBottomUpAndTheRightWayRoundInEitherRowOrder) {
+    for (const bool topDown : {true, false}) {
+        m_topDown = topDown;
+        const CDIBPtr item = DecodeJPEGItem({0xFF, 0xD8, 0xFF, 0xD9}, 0, 0, *m_manager);
+        ASSERT_TRUE(item) << topDown;
+        ASSERT_EQ(item->GetFormat(), PixelFormat::BGR24);
+        ASSERT_EQ(item->GetSize(), (SIZE{kWidth, kHeight}));
+        EXPECT_FALSE(item->IsTopDown());
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const BYTE* pixel = item->GetRow(kHeight - 1 - y) + 3 * x;
+                EXPECT_EQ((std::array{pixel[0], pixel[1], pixel[2]}), Picture(x, y))
+                    << topDown << " " << x << ", " << y;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "common/pimage/filters/framework/samplers.h"
 
+#include <vector>
+
 #include "tests/support/test_images.h"
 
 namespace ovk {
@@ -71,6 +73,73 @@ TEST(Samplers, BicubicTapsOutsideReadTheBackgroundOrTheEdge) {
     EXPECT_EQ(sample({2.5, 1}, &background), 117);  // -102 / 8 + 204 * 5 / 8 + 4 / 2
     EXPECT_EQ(sample({2.5, 1}, nullptr), 211);      // (-102 / 8 + 204 * 15 / 8) / (14 / 8)
     EXPECT_EQ(sample({-1e30, 1e30}, &background), 4);
+}
+
+// The 4 x 4 bicubic sample of one channel, read plainly: taps outside read the background when there is one, and
+// otherwise column x0 at its weight there, or the nearest edge row at its distance from that row.
+int ReferenceBicubic(const CDIB& image, int channel, SamplePosition at, const int* background) {
+    const auto kernel = [](double distance) {
+        const double t = std::abs(distance);
+        return t < 1 ? 1 - 2 * t * t + t * t * t : t < 2 ? 4 - 8 * t + 5 * t * t - t * t * t : 0.0;
+    };
+    const int width = image.GetWidth();
+    const int height = image.GetHeight();
+    const int x0 = static_cast<int>(at.x);
+    const int y0 = static_cast<int>(at.y);
+    double sum = 0;
+    double weights = 0;
+    for (int row = y0 - 1; row <= y0 + 2; ++row) {
+        const bool rowOutside = row < 0 || row >= height;
+        const int y = background || !rowOutside ? row : row < 0 ? 0 : height - 1;
+        for (int column = x0 - 1; column <= x0 + 2; ++column) {
+            const bool columnOutside = column < 0 || column >= width;
+            const int x = background || !columnOutside ? column : x0;
+            const double weight = kernel(at.x - x) * kernel(at.y - y);
+            const bool outside = rowOutside || columnOutside;
+            sum += weight * (background && outside ? *background : image.GetRow(y)[3 * x + channel]);
+            weights += weight;
+        }
+    }
+    const bool inside = 0 < x0 && x0 < width - 4 && 0 < y0 && y0 < height - 4;
+    return std::clamp(static_cast<int>(std::lround(inside ? sum : sum / weights)), 0, 255);
+}
+
+TEST(Samplers, BicubicTapsAboveOrBelowTheImageTakeTheNearestEdgeRow) {
+    const Bytes3 background{40, 150, 230};
+    const int backgroundLevels[] = {40, 150, 230};
+    // Square-ish, wide and tall: the two axes must each keep to their own side.
+    for (const SIZE size : {SIZE{9, 8}, SIZE{12, 4}, SIZE{4, 12}}) {
+        const CDIBPtr image = NoiseImage(size.cx, size.cy, PixelFormat::BGR24, 7);
+        const ConstRows<layout::BGR24> rows(*image);
+        const auto positions = [](int side) {
+            std::vector<double> at{0.0, side - 0.2};
+            for (int whole = 0; whole < side; ++whole) at.push_back(whole + 0.3);
+            return at;
+        };
+        for (const bool withBackground : {false, true}) {
+            for (const double y : positions(size.cy)) {
+                for (const double x : positions(size.cx)) {
+                    Bytes3 out{};
+                    BicubicSample(rows, {x, y}, out.data(), withBackground ? &background : nullptr);
+                    for (int channel = 0; channel < 3; ++channel) {
+                        const int* outside = withBackground ? &backgroundLevels[channel] : nullptr;
+                        ASSERT_EQ(out[channel], ReferenceBicubic(*image, channel, {x, y}, outside))
+                            << size.cx << " x " << size.cy << " at " << x << ", " << y << " channel " << channel
+                            << (withBackground ? " on the background" : "");
+                    }
+                }
+            }
+        }
+    }
+    const CDIBPtr image = NoiseImage(9, 8, PixelFormat::BGR24, 7);
+    const ConstRows<layout::BGR24> rows(*image);
+    // Each colour at its own position; blue, green and red lie at 0, 1 and 2 in memory.
+    const ChannelPositions at{.red = {2.6, 7.7}, .green = {6.2, 0.3}, .blue = {3.4, 2.8}};
+    Bytes3 out{};
+    BicubicSampleBGR24PerChannel(rows, at, out.data(), nullptr);
+    EXPECT_EQ(out, (Bytes3{static_cast<BYTE>(ReferenceBicubic(*image, 0, at.blue, nullptr)),
+                           static_cast<BYTE>(ReferenceBicubic(*image, 1, at.green, nullptr)),
+                           static_cast<BYTE>(ReferenceBicubic(*image, 2, at.red, nullptr))}));
 }
 
 }  // namespace

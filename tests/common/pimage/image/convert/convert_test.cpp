@@ -151,5 +151,20 @@ TEST(Convert, NarrowingInPlaceKeepsFlagsAndSurvivesFailure) {
     }
 }
 
+TEST(Convert, SixteenBitGreyFromColourTruncatesItsWeightedSum) {
+    // Red, green and blue where rounding, another weight or another channel order would give another level.
+    const std::array<int, 3> colours[] = {{1002, 0, 0},          {0, 1, 0},     {0, 0, 5},
+                                          {65535, 0, 0},         {0, 65535, 0}, {0, 0, 65535},
+                                          {12345, 23456, 34567}, {3, 2, 1},     {65535, 65535, 65535}};
+    const int count = static_cast<int>(std::size(colours));
+    const CDIBPtr src = CreateDIB(count, 1, RGBA64);
+    for (int x = 0; x < count; ++x) SetPixelAt(src, x, 0, {colours[x][0], colours[x][1], colours[x][2], 0x1234});
+    EXPECT_TRUE(EveryPixelIs(ConvertRGBA16ToGray16(src), [&](int x, int) {
+        const auto [red, green, blue] = colours[x];
+        const int grey = static_cast<int>((0.3 * red + 0.59 * green) + 0.11 * blue);
+        return Rgba{grey, grey, grey, 65535};
+    }));
+}
+
 }  // namespace
 }  // namespace ovk::test
