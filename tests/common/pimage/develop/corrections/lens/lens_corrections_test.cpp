@@ -136,6 +136,7 @@ TEST(DNGLensCorrection, TheSourceRectangleHoldsTheWarpedGridAndAMargin) {
         {{0.97, -0.1, 0.04, 0}, 0.45, 0.55, {0, 0}, {0, 0, 87, 64}},
         {{0.9, 0, 0, 0}, 0.5, 0.5, {240, 160}, {60, 40, 181, 41}},
         {{1.02, 0.3, 0, 0}, 0.5, 0.5, {200, 150}, {150, 100, 198, 103}},
+        {{1, 0.2, 0, 0}, 0.5, 0.5, {400, 300}, {150, 100, 261, 171}},
     };
     for (const auto& c : cases) {
         const auto& [k, centreV, centreH, full, wanted] = c;
