@@ -106,8 +106,13 @@ RECT CDNGLensCorrection::CalcSourceRect(const RECT& destination, const CDNGLensC
     const DeltaTimer timer(L"SourceRect Calc");
     const WarpFrame frame(params, {RectWidth(destination), RectHeight(destination)});
     RECT source = destination;
-    for (double y = destination.top; y <= destination.bottom; y += std::max(RectHeight(destination) / 2, 1)) {
-        for (double x = destination.left; x <= destination.right; x += std::max(RectWidth(destination) / 2, 1)) {
+    // A grid of three by three points at most: the corners, the middles of the edges and the middle.
+    const int stepX = std::max(RectWidth(destination) / 2, 1);
+    const int stepY = std::max(RectHeight(destination) / 2, 1);
+    for (int i = 0; i < 3 && destination.top + i * stepY <= destination.bottom; ++i) {
+        for (int j = 0; j < 3 && destination.left + j * stepX <= destination.right; ++j) {
+            const double x = destination.left + j * stepX;
+            const double y = destination.top + i * stepY;
             const double across = (x - frame.centreX) / frame.radius;
             const double down = (y - frame.centreY) / frame.radius;
             const double ratio = params.warpParams.EvaluateRatio(0, std::min(across * across + down * down, 1.0));

@@ -5,6 +5,7 @@
 #include "common/pimage/develop/corrections/color/advanced_color_processor.h"
 #include "common/pimage/develop/corrections/lighting/local_tone_table.h"
 #include "tests/common/pimage/develop/core/render_rig.h"
+#include "tests/support/reference_luma.h"
 
 namespace ovk::test {
 namespace {
@@ -204,7 +205,7 @@ TEST(RgbCore, StatisticsCountEachChannelAndTheLuminanceOfEachPixel) {
             ++expected[kHistogramRed][p[0] >> shift];
             ++expected[kHistogramGreen][p[1] >> shift];
             ++expected[kHistogramBlue][p[2] >> shift];
-            ++expected[kHistogramLuminance][((306 * p[0] + 601 * p[1] + 117 * p[2] + 512) >> 10) >> shift];
+            ++expected[kHistogramLuminance][reference::RoundedLuma(p[0], p[1], p[2]) >> shift];
         }
         for (const int channel : {kHistogramRed, kHistogramGreen, kHistogramBlue, kHistogramLuminance}) {
             EXPECT_EQ(std::vector<std::uint32_t>(counts[channel].begin(), counts[channel].end()), expected[channel])

@@ -3,6 +3,7 @@
 
 #include "common/pimage/develop/core/tone_tables.h"
 #include "common/pimage/develop/core/white_balance.h"
+#include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "tests/common/pimage/develop/core/render_rig.h"
 
 namespace ovk::test {
@@ -262,6 +263,33 @@ TEST(RgbCore, AutomaticLightingFollowsAChangeOfExposure) {
     EXPECT_TRUE(reused.core.AreLightingHistogramsValid());
     On(reused.params.Exposure).Exposure = On(fresh.params.Exposure).Exposure = -1;
     EXPECT_TRUE(SameImage(reused.Render(scene), fresh.Render(scene)));
+}
+
+// The blur behind soft focus has a fiftieth of the image's diagonal as its radius, rounded, and at least 1.
+TEST(RgbCore, BlursForTheTuningStageByAShareOfTheDiagonal) {
+    const struct {
+        SIZE size;
+        int radius;
+    } cases[] = {{{138, 184}, 5}, {{60, 200}, 4}, {{70, 40}, 2}, {{12, 16}, 1}, {{3, 4}, 1}};
+    for (const auto& [size, radius] : cases) {
+        ASSERT_EQ(radius, std::max(1, static_cast<int>(std::floor(std::hypot(size.cx, size.cy) * 0.02 + 0.5))));
+        const CDIBPtr scene = SceneImage(size.cx, size.cy, PixelFormat::BGR24);
+        RenderRig rig;
+        const CDIBPtr plain = rig.Render(scene);
+        CDevelopSoftFocusParams& soft = On(rig.params.SoftFocus);
+        soft.Strength = 0.9, soft.Brightness = 0.2, soft.Contrast = 0.3, soft.TonalWidth = 0.7;
+        const CDIBPtr rendered = rig.Render(scene);
+        ASSERT_TRUE(plain && rendered);
+
+        CDevelopTuningPartIIIParams tuning;
+        tuning.SoftFocusStrength = 0.9, tuning.SoftFocusBrightness = 0.2, tuning.SoftFocusContrast = 0.3;
+        tuning.SoftFocusTonalWidth = 0.7;
+        tuning.BlurRadius = radius;
+        tuning.FullSize = size;
+        tuning.TileRect = scene->GetRect();
+        tuning.Develop = &rig.params;
+        EXPECT_TRUE(SameImage(rendered, CDevelopTuningPartIII().Run(plain, tuning))) << size.cx << " x " << size.cy;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "common/pimage/develop/core/white_balance.h"
 #include "common/pimage/develop/corrections/color/color_temperature.h"
 #include "tests/common/pimage/develop/core/render_rig.h"
+#include "tests/support/reference_luma.h"
 
 namespace ovk::test {
 namespace {
@@ -21,7 +22,7 @@ Gains Multipliers(int kelvin, int tint, double strength) {
     system.gamma = 0.00304;
     const COLORREF light = CColorTemperature(system).ToRGB(kelvin);
     const int r = light & 0xFF, g = (light >> 8) & 0xFF, b = (light >> 16) & 0xFF;
-    const int y1 = (306 * r + 601 * g + 117 * b) >> 10;
+    const int y1 = reference::TruncatedLuma(r, g, b);
     const double i1 = 1.0 / (y1 == 0 ? 1 : y1);
 
     int tr = 255, tg = 255, tb = 255;
@@ -31,8 +32,8 @@ Gains Multipliers(int kelvin, int tint, double strength) {
         tr = (255 - -tint / 2) & 0xFF;
         tg = (255 - -tint) & 0xFF;
     }
-    const int sum = 306 * tr + 601 * tg + 117 * tb;
-    const double i2 = 1.0 / (sum < 1024 ? 1 : sum >> 10);
+    const int y2 = reference::TruncatedLuma(tr, tg, tb);
+    const double i2 = 1.0 / (y2 == 0 ? 1 : y2);
     return {1 / ((tr * i2 * r * i1 - 1) * strength + 1), 1 / ((tg * i2 * g * i1 - 1) * strength + 1),
             1 / ((tb * i2 * b * i1 - 1) * strength + 1)};
 }
@@ -63,7 +64,7 @@ Rgba Balanced(Rgba pixel, Gains gains, int max) {
     for (int channel = 0; channel < 3; ++channel) {
         gains[channel] = std::clamp(gains[channel], kLowest[channel], kHighest[channel]);
     }
-    const int luminance = (306 * pixel[0] + 601 * pixel[1] + 117 * pixel[2] + 512) >> 10;
+    const int luminance = reference::RoundedLuma(pixel[0], pixel[1], pixel[2]);
     const auto v = static_cast<std::int64_t>((1 - std::pow(static_cast<double>(luminance) / max, 8)) * 16384 + 0.5);
     for (int channel = 0; channel < 3; ++channel) {
         const std::int64_t c = pixel[channel];

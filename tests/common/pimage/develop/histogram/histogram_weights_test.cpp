@@ -1,6 +1,7 @@
 // Every channel of a histogram against a pixel-by-pixel count with the published luminance weights.
 #include "common/pimage/develop/histogram/histogram.h"
 
+#include "tests/support/reference_luma.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -17,7 +18,7 @@ TEST(HistogramWeights, EachChannelAndTheLuminanceOfEveryPixelLandInTheirBins) {
                 for (int x = 0; x < 41; ++x) {
                     const auto [r, g, b, a] = PixelAt(image, x, y);
                     const int luminance =
-                        deep ? (299 * r + 587 * g + 114 * b) / 1000 : (306 * r + 601 * g + 117 * b) >> 10;
+                        deep ? (299 * r + 587 * g + 114 * b) / 1000 : reference::TruncatedLuma(r, g, b);
                     const int shift = deep ? 8 : 0;
                     ++expected[0][r >> shift];
                     ++expected[1][g >> shift];

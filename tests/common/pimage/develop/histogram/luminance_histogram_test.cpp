@@ -1,5 +1,6 @@
 #include "common/pimage/develop/histogram/histogram.h"
 
+#include "tests/support/reference_luma.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -21,7 +22,7 @@ TEST(Histogram, CountsTheLuminanceOfEveryColourPixel) {
                                                          image->GetPixel(x, y).rgbtBlue, 0}
                                                   : PixelAt(image, x, y);
                 const unsigned r = p[0], g = p[1], b = p[2];
-                ++expected[deep ? (299 * r + 587 * g + 114 * b) / 1000 : (306 * r + 601 * g + 117 * b) >> 10];
+                ++expected[deep ? (299 * r + 587 * g + 114 * b) / 1000 : reference::TruncatedLuma(r, g, b)];
             }
         }
         const std::optional<ChannelCounts> counts = ComputeChannelHistograms(image);

@@ -86,6 +86,37 @@ TEST(SettingsReader, AcceptsOnlyAnActiveBuiltInProfile) {
     }
 }
 
+// The document's Active alone says whether a built-in profile is used; the record's own name stands in for a missing
+// one.
+TEST(SettingsReader, ReadsAProfileOnlyWhenTheDocumentSwitchesItOn) {
+    const struct {
+        const wchar_t* recorded;
+        std::wstring elements;
+        int active;
+        const wchar_t* name;
+    } cases[] = {
+        {L"", Text(L"ColorProfile.ProfileName", L"ProPhoto.icm"), 0, L""},
+        {L"ProPhoto.icm", Text(L"ColorProfile.ProfileName", L"AdobeRGB1998.icc"), 0, L""},
+        {L"ProPhoto.icm", L"", 0, L""},
+        {L"ProPhoto.icm", Int(L"ColorProfile.Active", 1), 1, L"ProPhoto.icm"},
+        {L"", Text(L"ColorProfile.ProfileName", L"ColorMatchRGB.icc") + Int(L"ColorProfile.Active", 3), 3,
+         L"ColorMatchRGB.icc"},
+        {L"ProPhoto.icm", Text(L"ColorProfile.ProfileName", L"Other.icc") + Int(L"ColorProfile.Active", 1), 0, L""},
+    };
+    for (const auto& [recorded, elements, active, name] : cases) {
+        DevelopSettings settings;
+        settings.ColorProfile.ProfileName = recorded;
+        settings.ColorProfile.Active = 1;
+        settings.ColorProfile.Version = 4;
+        CDevelopSettingsMask mask;
+        ASSERT_TRUE(ReadDevelopSettingsXML(Document(elements), settings, mask));
+        EXPECT_EQ(settings.ColorProfile.Active, active) << elements;
+        EXPECT_EQ(settings.ColorProfile.ProfileName, name) << elements;
+        EXPECT_EQ(mask.Has(SettingsFlag::ColorProfile), active != 0) << elements;
+        EXPECT_EQ(settings.ColorProfile.Version, active != 0 ? 9 : 4) << elements;
+    }
+}
+
 TEST(SettingsReader, LimitsCountsToTheRoomAndToTheDocument) {
     const auto count = [](int value) { return Int(L"ToneCurves.RNodeCount", value); };
     const auto x = [](const std::wstring& text) { return Reals(L"ToneCurves.RNodesX", text); };

@@ -20,11 +20,6 @@ std::int64_t Cored(std::int64_t v, double threshold, double blend, bool deep) {
     return static_cast<std::int64_t>(std::trunc(blend * static_cast<double>(c) + (1 - blend) * static_cast<double>(v)));
 }
 
-std::int64_t SampleAt(const CDIBPtr& plane, int x, int row) {
-    const BYTE* const line = plane->GetRow(row);
-    return plane->GetBitCount() == 16 ? reinterpret_cast<const WORD*>(line)[x] : line[x];
-}
-
 TEST(LevelFilters, CoringRoundsTheShrunkDetailOfEverySample) {
     for (const PixelFormat format : kPlaneFormats) {
         const bool deep = format == PixelFormat::Gray16;
@@ -41,7 +36,7 @@ TEST(LevelFilters, CoringRoundsTheShrunkDetailOfEverySample) {
                 for (int row = 0; row < size.cy; ++row) {
                     for (int x = 0; x < size.cx; ++x) {
                         const std::int64_t v = first + std::int64_t{row} * 256 + x;
-                        ASSERT_EQ(SampleAt(level, x, row), Cored(v, threshold, blend, deep))
+                        ASSERT_EQ(PixelAtMemoryRow(level, x, row)[0], Cored(v, threshold, blend, deep))
                             << "threshold " << threshold << " blend " << blend << " at " << v;
                     }
                 }

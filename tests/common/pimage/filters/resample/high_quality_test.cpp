@@ -43,10 +43,6 @@ CDIBPtr Ramp(SIZE size, PixelFormat format, double shift) {
 // The written-out arithmetic of the cubic pass, on memory rows, for comparison with the resampler's.
 namespace reference {
 
-int Sample(const CDIBPtr& image, int x, int row, int channel) {
-    return PixelAt(image, x, image->GetHeight() - 1 - row)[channel];
-}
-
 // Weights as the depth keeps them: floats for 16-bit samples, 1024 = 1 in integers for 8-bit ones.
 float Weight(double value, bool deep) {
     return deep ? static_cast<float>(value) : static_cast<float>(static_cast<int>(1024 * value + 0.5));
@@ -119,7 +115,7 @@ Number WeightedSum(const CDIBPtr& src, const Taps& columns, const Taps& rows, in
         Number rowSum = 0;
         for (std::size_t column = 0; column < columns.pixels.size(); ++column) {
             rowSum += static_cast<Number>(columns.weights[column]) *
-                      Sample(src, columns.pixels[column], rows.pixels[row], channel);
+                      PixelAtMemoryRow(src, columns.pixels[column], rows.pixels[row])[channel];
         }
         sum += static_cast<Number>(rows.weights[row]) * rowSum;
         total += static_cast<Number>(rows.weights[row]) * static_cast<Number>(columns.sum);

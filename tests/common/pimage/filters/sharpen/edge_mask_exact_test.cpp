@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "common/pimage/filters/framework/gaussian_blur.h"
 #include "common/pimage/filters/sharpen/edge_mask.h"
@@ -11,13 +10,6 @@
 
 namespace ovk::test {
 namespace {
-
-int Sample(const CDIBPtr& grey, int x, int y) {
-    if (grey->GetBitCount() == 8) return grey->GetRow(y)[x];
-    WORD sample;
-    std::memcpy(&sample, grey->GetRow(y) + 2 * x, 2);
-    return sample;
-}
 
 // The Sobel magnitude of the grey copy blurred with radius 1 and cut edges, rounded to even, in a frame of zeros.
 TEST(EdgeMaskExact, IsTheSobelMagnitudeOfTheBlurredGrey) {
@@ -39,13 +31,14 @@ TEST(EdgeMaskExact, IsTheSobelMagnitudeOfTheBlurredGrey) {
             for (int x = 0; x < 19; ++x) {
                 int expected = 0;
                 if (x > 0 && y > 0 && x < 18 && y < 13) {
-                    const auto at = [&](int dx, int dy) { return Sample(smooth, x + dx, y + dy); };
+                    const auto at = [&](int dx, int dy) { return PixelAtMemoryRow(smooth, x + dx, y + dy)[0]; };
                     const int gx = (at(-1, -1) + 2 * at(-1, 0) + at(-1, 1)) - (at(1, -1) + 2 * at(1, 0) + at(1, 1));
                     const int gy = (at(-1, -1) + 2 * at(0, -1) + at(1, -1)) - (at(-1, 1) + 2 * at(0, 1) + at(1, 1));
                     const float length = std::sqrt(static_cast<float>(gx) * gx + static_cast<float>(gy) * gy);
                     expected = std::min(static_cast<int>(std::nearbyint(length)), max);
                 }
-                ASSERT_EQ(Sample(mask, x, y), expected) << testing::PrintToString(format) << " at " << x << ", " << y;
+                ASSERT_EQ(PixelAtMemoryRow(mask, x, y)[0], expected)
+                    << testing::PrintToString(format) << " at " << x << ", " << y;
             }
         }
     }

@@ -14,12 +14,6 @@ namespace {
 
 using Plane = std::vector<std::vector<long long>>;
 
-std::array<long long, 4> PixelOf(const CDIBPtr& image, int x, int y) {
-    std::array<WORD, 4> samples;
-    std::memcpy(samples.data(), image->GetRow(y) + 8 * x, 8);
-    return {samples[0], samples[1], samples[2], samples[3]};
-}
-
 // The kernel (r + 1 - |i|) squared, over the positions that lie inside, divided by the weights used and truncated.
 long long BlurAt(int r, int at, int size, const auto& value) {
     long long sum = 0;
@@ -39,7 +33,7 @@ CDIBPtr StreamingReference(const CDIBPtr& src, int r, Settings settings) {
     Plane luma(height, std::vector<long long>(width)), cb = luma, cr = luma, across = luma;
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const auto [red, green, blue, alpha] = PixelOf(src, x, y);
+            const auto [red, green, blue, alpha] = PixelAtMemoryRow(src, x, y);
             luma[y][x] = (4899 * red + 9617 * green + 1868 * blue + 8192) >> 14;
             cb[y][x] = (-2765 * red - 5427 * green + 8192 * blue + 536879103) >> 14;
             cr[y][x] = (8192 * red - 6860 * green - 1332 * blue + 536879103) >> 14;
@@ -72,7 +66,7 @@ TEST(StreamingSharpenExact, BlursTheLumaWithItsSquaredTentAndTruncates) {
     const CDIBPtr noise = NoiseImage(37, 29, PixelFormat::RGBA64, 8);
     // Sums that are whole multiples of their weights must give those multiples.
     const CDIBPtr stripes = PaintImage(37, 29, PixelFormat::RGBA64, [&](int, int y) {
-        const double level = PixelOf(noise, 0, y)[1] / 65535.0;
+        const double level = PixelAtMemoryRow(noise, 0, y)[1] / 65535.0;
         return UnitColor{level, level, level, 1.0};
     });
     const CDIBPtr narrow = NoiseImage(3, 20, PixelFormat::RGBA64, 9);
@@ -89,8 +83,8 @@ TEST(StreamingSharpenExact, BlursTheLumaWithItsSquaredTentAndTruncates) {
             ASSERT_TRUE(sharpened);
             for (int y = 0; y < src->GetHeight(); ++y) {
                 for (int x = 0; x < src->GetWidth(); ++x) {
-                    const auto actual = PixelOf(sharpened, x, y);
-                    const auto wanted = PixelOf(expected, x, y);
+                    const auto actual = PixelAtMemoryRow(sharpened, x, y);
+                    const auto wanted = PixelAtMemoryRow(expected, x, y);
                     for (int c = 0; c < 3; ++c) {
                         ASSERT_EQ(actual[c], wanted[c])
                             << "radius " << radius << " at " << x << ", " << y << " channel " << c;

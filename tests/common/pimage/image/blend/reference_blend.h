@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "tests/support/reference_luma.h"
 namespace ovk::test::reference {
 
 struct Hsl {
@@ -229,7 +230,7 @@ void BlendPixel(Sample* d, const Sample* s, int op, int mode, int channels, std:
         }
         mixed = 3;
     } else if (mode == 23 || mode == 24) {
-        const auto lum = [&](const Sample* p) { return (306 * p[red] + 601 * p[green] + 117 * p[blue] + 512) >> 10; };
+        const auto lum = [&](const Sample* p) { return RoundedLuma(p[red], p[green], p[blue]); };
         const bool layer = mode == 23 ? lum(s) < lum(d) : lum(s) > lum(d);
         for (int c = 0; c < channels; ++c) t[c] = layer ? s[c] : d[c];
     } else {

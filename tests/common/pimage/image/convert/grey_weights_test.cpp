@@ -2,13 +2,10 @@
 
 #include "common/pimage/image/convert/convert.h"
 #include "common/pimage/image/dib_factory.h"
+#include "tests/support/reference_luma.h"
 
 namespace ovk {
 namespace {
-
-int Grey(int blue, int green, int red) {
-    return (601 * green + 306 * red + 117 * blue) >> 10;
-}
 
 TEST(GreyWeights, EightBitGreyIsTheIntegerSumOfEveryColour) {
     const CDIBPtr src = CreateDIB(256, 256, PixelFormat::BGR24);
@@ -26,7 +23,8 @@ TEST(GreyWeights, EightBitGreyIsTheIntegerSumOfEveryColour) {
     for (int y = 0; y < 256; ++y) {
         for (int x = 0; x < 256; ++x) {
             const BYTE* pixel = src->GetRow(y) + 3 * x;
-            ASSERT_EQ(grey->GetRow(y)[x], Grey(pixel[0], pixel[1], pixel[2])) << x << " " << y;
+            ASSERT_EQ(grey->GetRow(y)[x], test::reference::TruncatedLuma(pixel[2], pixel[1], pixel[0]))
+                << x << " " << y;
         }
     }
 }
@@ -43,7 +41,9 @@ TEST(GreyWeights, PaletteEntriesAreWeighedOnce) {
     ASSERT_TRUE(grey);
     for (int i = 0; i < 256; ++i) {
         const RGBQUAD entry = palette[i];
-        EXPECT_EQ(grey->GetRow(i / 16)[i % 16], Grey(entry.rgbBlue, entry.rgbGreen, entry.rgbRed)) << i;
+        EXPECT_EQ(grey->GetRow(i / 16)[i % 16],
+                  test::reference::TruncatedLuma(entry.rgbRed, entry.rgbGreen, entry.rgbBlue))
+            << i;
     }
 }
 

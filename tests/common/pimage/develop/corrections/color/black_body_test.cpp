@@ -19,8 +19,9 @@ Vector WithZ(double x, double y) {
     return {x, y, 1 - x - y};
 }
 
-// The bytes for a chromaticity in a system's primaries, moved into the gamut, encoded as sRGB or left linear.
-std::array<int, 3> SystemRgb(const CColorTemperature::ColorSystem& system, double x, double y) {
+// The bytes for a chromaticity in a system's primaries, moved into the gamut, encoded as sRGB or left linear, before
+// they are cut to whole levels.
+Vector SystemRgb(const CColorTemperature::ColorSystem& system, double x, double y) {
     const Vector red = WithZ(system.red.x, system.red.y);
     const Vector green = WithZ(system.green.x, system.green.y);
     const Vector blue = WithZ(system.blue.x, system.blue.y);
@@ -38,8 +39,7 @@ std::array<int, 3> SystemRgb(const CColorTemperature::ColorSystem& system, doubl
         if (system.gamma != 0) v = v > 0.00304 ? 1.055 * std::pow(v, 1 / 2.4) - 0.055 : 12.92 * v;
     }
     const double largest = std::max({rgb[0], rgb[1], rgb[2]});
-    return {static_cast<int>(rgb[0] / largest * 255), static_cast<int>(rgb[1] / largest * 255),
-            static_cast<int>(rgb[2] / largest * 255)};
+    return {rgb[0] / largest * 255, rgb[1] / largest * 255, rgb[2] / largest * 255};
 }
 
 TEST(ColorTemperature, GivesThePlanckianColourInTheSystemsPrimaries) {
@@ -60,10 +60,18 @@ TEST(ColorTemperature, GivesThePlanckianColourInTheSystemsPrimaries) {
     };
     for (const auto& [system, kelvin, x, y] : cases) {
         const COLORREF got = CColorTemperature(system).ToRGB(kelvin);
-        const std::array<int, 3> expected = SystemRgb(system, x, y);
-        EXPECT_NEAR(GetRValue(got), expected[0], 1) << kelvin << " K";
-        EXPECT_NEAR(GetGValue(got), expected[1], 1) << kelvin << " K";
-        EXPECT_NEAR(GetBValue(got), expected[2], 1) << kelvin << " K";
+        const std::array<int, 3> bytes{GetRValue(got), GetGValue(got), GetBValue(got)};
+        const Vector expected = SystemRgb(system, x, y);
+        for (int c = 0; c < 3; ++c) {
+            // The published chromaticities differ from the observer's sums by a tenth of a level at most, so a level
+            // is certain away from whole numbers; there it is cut, not rounded.
+            const double fraction = expected[c] - std::floor(expected[c]);
+            if (fraction > 0.15 && fraction < 0.85) {
+                EXPECT_EQ(bytes[c], static_cast<int>(expected[c])) << kelvin << " K, channel " << c;
+            } else {
+                EXPECT_NEAR(bytes[c], static_cast<int>(expected[c]), 1) << kelvin << " K, channel " << c;
+            }
+        }
     }
 }
 

@@ -136,6 +136,19 @@ TEST(ColorTemperature, RunsFromRedThroughWhiteToBlue) {
     }
 }
 
+// Each 20 steps of the slider climb from one key temperature to the next with the square of the position.
+TEST(ColorTemperature, TheSliderClimbsThroughEveryKeyTemperature) {
+    constexpr int kKeys[] = {1850, 2850, 3350, 3800, 4200, 4990, 5500, 6500, 7500, 9300, 50000};
+    for (int slider = -100; slider <= 100; ++slider) {
+        const int segment = (slider + 100) / 20;
+        const int within = slider == 100 ? 20 : slider + 100 - 20 * segment;
+        const int from = kKeys[segment];
+        const int to = kKeys[std::min(segment + 1, 10)];
+        const int expected = from + static_cast<int>(within * within * 0.0025 * (to - from) + 0.5);
+        EXPECT_EQ(SliderToColorTemperature(slider), expected) << slider;
+    }
+}
+
 TEST(GammaTable, FollowsEachCurve) {
     const int halves[] = {48192, 14027, 44590, 18820, 47824, 14263};
     std::vector<std::uint32_t> table(65536);

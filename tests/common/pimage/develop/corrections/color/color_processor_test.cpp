@@ -9,6 +9,7 @@
 
 #include "common/pimage/develop/corrections/color/contrast_curve.h"
 #include "common/pimage/develop/settings/develop_params.h"
+#include "common/pimage/image/blend/hsl.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -413,6 +414,88 @@ TEST(ColorProcessor, ALocalBandActsByItsWeightAndOnlyWithAMask) {
         EXPECT_THAT(chromaUnder({0.5f, 2}), testing::AllOf(testing::Gt(10), testing::Lt(50)));
         EXPECT_EQ(chromaUnder({1, 1}), 80);
         EXPECT_EQ(chromaUnder({1, 99}), 80);
+    }
+}
+
+// A positive saturation percent p scales S by 1 + p / 64; the brightness moves every channel by
+// (1 - 0.2 x 4.8^(1.04 - 2.6 min(L, 1 - L))) x 2 x brightness x S, brightness x 256 for 16-bit samples.
+Rgb SaturatedAndBrightened(Rgb rgb, const Params& params, bool deep) {
+    const int max = deep ? 65535 : 255;
+    for (int& sample : rgb) sample = std::clamp(sample, 0, max);
+    const HSL hsl = deep ? RGBToHSL16(rgb[0], rgb[1], rgb[2]) : RGBToHSL(rgb[0], rgb[1], rgb[2]);
+    if (hsl.h <= -1) return rgb;
+    const auto index = static_cast<int>(std::nearbyint(hsl.h * 255.0f));
+    const int percent = static_cast<int>(params.Saturation * 100 + 0.5f) + params.SaturationCurve[index];
+    const float saturation = std::min((static_cast<float>(percent) * 0.015625f + 1) * hsl.s, 1.0f);
+    const auto converted = deep ? HSLToRGB16({hsl.h, saturation, hsl.l}) : HSLToRGB({hsl.h, saturation, hsl.l});
+    float brightness = static_cast<float>(params.BrightnessCurve[index]);
+    if (brightness == 0) return {converted[0], converted[1], converted[2]};
+    if (deep) brightness *= 256;
+    const float lightness = hsl.l > 0.5f ? 1 - hsl.l : hsl.l;
+    const float fade = std::pow(4.8f, 1.04f - 2.6f * lightness);
+    const auto delta = static_cast<int>(std::nearbyint((1 - 0.2f * fade) * 2 * brightness * hsl.s));
+    return {std::clamp(converted[0] + delta, 0, max), std::clamp(converted[1] + delta, 0, max),
+            std::clamp(converted[2] + delta, 0, max)};
+}
+
+TEST(ColorProcessor, TheHslModeScalesSaturationAndBrightensByTheLightness) {
+    const auto byHue = [](Params& p) {
+        for (int i = 0; i < 256; ++i) {
+            p.SaturationCurve[i] = i % 7 * 9;
+            p.BrightnessCurve[i] = i % 5 * 8 - 12;
+        }
+    };
+    const Params cases[] = {
+        With(kHsl, [](Params& p) { p.Saturation = 0.37f; }),
+        With(kHsl, [](Params& p) { p.BrightnessCurve.fill(23); }),
+        With(kHsl, [](Params& p) { p.BrightnessCurve.fill(-17), p.Saturation = 0.2f; }),
+        With(kHsl, byHue),
+    };
+    const Rgb colours[] = {{120, 100, 90}, {220, 160, 130}, {40, 60, 200}, {200, 230, 210},
+                           {90, 30, 40},   {250, 20, 240},  {5, 9, 7},     {128, 131, 127}};
+    for (const Params& params : cases) {
+        for (const Rgb& colour : colours) {
+            for (const bool deep : {false, true}) {
+                const Rgb in = deep ? Map(colour, [](int sample) { return sample * 257 + 3; }) : colour;
+                EXPECT_EQ(Processed(params, in, deep), SaturatedAndBrightened(in, params, deep))
+                    << "case " << &params - cases << ", " << testing::PrintToString(in);
+            }
+        }
+    }
+}
+
+// Band percents of hue are fiftieths, of saturation and brightness hundredths; in the HSL mode a weighted hue band
+// turns by 30 units per whole, saturation and brightness by 100, as the global curves do with those amounts. The
+// percents are chosen so that single precision lands on whole numbers.
+TEST(ColorProcessor, LocalBandsInTheHslModeActAsTheirShareOfTheCurves) {
+    const struct {
+        int hue, saturation, brightness;
+        float weight;
+        std::function<void(Params&)> curves;
+    } cases[] = {
+        {50, 0, 0, 1, [](Params& p) { p.HueCurve.fill(30); }},
+        {50, 0, 0, 0.5f, [](Params& p) { p.HueCurve.fill(15); }},
+        {-25, 0, 0, 1, [](Params& p) { p.HueCurve.fill(-15); }},
+        {0, 50, 0, 1, [](Params& p) { p.SaturationCurve.fill(50); }},
+        {0, 0, 50, 0.5f, [](Params& p) { p.BrightnessCurve.fill(25); }},
+    };
+    for (const auto& c : cases) {
+        CDevelopParams recipe;
+        SelectiveAdjustment& adjustment = recipe.TuningRadialGradients.Adjustments[3];
+        adjustment.Active = 1;
+        adjustment.Hue.fill(c.hue);
+        adjustment.Sat.fill(c.saturation);
+        adjustment.Bri.fill(c.brightness);
+        adjustment.Mask = CDIBFactory::GetGrayDIB(1, 1);
+        CAdvancedColorProcessor processor;
+        ASSERT_TRUE(processor.SetParams(With(kHsl), false));
+        processor.PrepareSelectiveAdjustments(recipe);
+        const SelectiveWeight entry{c.weight, 3};
+        for (const Rgb& rgb : {kGreen, Rgb{220, 160, 130}, Rgb{40, 60, 200}}) {
+            EXPECT_EQ(ProcessedLocally(processor, rgb, {.bands = {{{}, {}, {&entry, 1}}}}),
+                      Processed(With(kHsl, c.curves), rgb))
+                << "case " << &c - cases << ", " << testing::PrintToString(rgb);
+        }
     }
 }
 

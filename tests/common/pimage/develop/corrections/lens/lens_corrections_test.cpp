@@ -93,6 +93,66 @@ TEST(DNGLensCorrection, ItsSourceRectangleIsEnoughForAPart) {
               1);
 }
 
+// The radial ratio k0 + k1 r^2 + k2 r^4 + k3 r^6 of plane 0 at the corners, edge middles and middle of the
+// rectangle, each point cut to whole pixels, then five pixels more on every side within the full image.
+RECT ExpectedSourceRect(RECT d, SIZE full, double centreV, double centreH, const std::array<double, 4>& k) {
+    const double width = full.cx != 0 ? full.cx : d.right - d.left;
+    const double height = full.cy != 0 ? full.cy : d.bottom - d.top;
+    const double cx = std::trunc(width * centreH);
+    const double cy = std::trunc(height * centreV);
+    const double across = std::max(std::abs(width - cx), std::abs(cx));
+    const double down = std::max(std::abs(height - cy), std::abs(cy));
+    const double radius = std::sqrt(across * across + down * down);
+    const int sx = std::max(1, static_cast<int>(d.right - d.left) / 2);
+    const int sy = std::max(1, static_cast<int>(d.bottom - d.top) / 2);
+    RECT r = d;
+    for (int i = 0; i < 3 && d.top + i * sy <= d.bottom; ++i) {
+        for (int j = 0; j < 3 && d.left + j * sx <= d.right; ++j) {
+            const double nx = (d.left + j * sx - cx) / radius;
+            const double ny = (d.top + i * sy - cy) / radius;
+            const double r2 = std::min(nx * nx + ny * ny, 1.0);
+            const double q = k[0] + k[1] * r2 + k[2] * r2 * r2 + k[3] * r2 * r2 * r2;
+            const auto x = static_cast<LONG>(std::trunc(q * nx * radius + cx));
+            const auto y = static_cast<LONG>(std::trunc(q * ny * radius + cy));
+            r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x), std::max(r.bottom, y)};
+        }
+    }
+    return {std::max<LONG>(r.left - 5, 0), std::max<LONG>(r.top - 5, 0),
+            std::min<LONG>(r.right + 5, static_cast<LONG>(width)),
+            std::min<LONG>(r.bottom + 5, static_cast<LONG>(height))};
+}
+
+TEST(DNGLensCorrection, TheSourceRectangleHoldsTheWarpedGridAndAMargin) {
+    const struct {
+        std::array<double, 4> k;
+        double centreV, centreH;
+        SIZE full;
+        RECT wanted;
+    } cases[] = {
+        {{1, -0.2, 0, 0}, 0.5, 0.5, {160, 120}, {110, 10, 150, 40}},
+        {{1, -0.2, 0, 0}, 0.5, 0.5, {160, 120}, {3, 2, 60, 117}},
+        {{1, 0.15, -0.05, 0.02}, 0.37, 0.61, {301, 199}, {20, 31, 151, 90}},
+        {{1.02, 0.3, 0, 0}, 0.5, 0.5, {200, 150}, {150, 100, 198, 149}},
+        {{0.97, -0.1, 0.04, 0}, 0.45, 0.55, {0, 0}, {0, 0, 87, 64}},
+        {{0.9, 0, 0, 0}, 0.5, 0.5, {240, 160}, {60, 40, 181, 41}},
+        {{1.02, 0.3, 0, 0}, 0.5, 0.5, {200, 150}, {150, 100, 198, 103}},
+        {{1, 0.2, 0, 0}, 0.5, 0.5, {400, 300}, {150, 100, 261, 171}},
+    };
+    for (const auto& c : cases) {
+        const auto& [k, centreV, centreH, full, wanted] = c;
+        CDNGLensCorrectionParams params;
+        params.warpParams.planes[0].radial = k;
+        params.warpParams.center = {centreV, centreH};
+        params.fullWidth = full.cx;
+        params.fullHeight = full.cy;
+        const RECT actual = CDNGLensCorrection::CalcSourceRect(wanted, params);
+        const RECT expected = ExpectedSourceRect(wanted, full, centreV, centreH, k);
+        EXPECT_EQ(actual, expected) << "case " << &c - cases << ": " << actual.left << " " << actual.top << " "
+                                    << actual.right << " " << actual.bottom << " against " << expected.left << " "
+                                    << expected.top << " " << expected.right << " " << expected.bottom;
+    }
+}
+
 TEST_FILTER_CONTRACT(Lens,
                      Case<CVignetteCorrection>("Vignette", [](auto& params, SIZE) { params.strength = 60; },
                                                {.keepsOpaque = false}),

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "common/pimage/develop/corrections/lighting/local_contrast.h"
+#include "tests/support/reference_luma.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -36,7 +37,7 @@ TEST(LocalContrastStatistics, EveryChannelCountsAsAThirdOfAPixelRoundedUp) {
                 const int whiteLevel = whiteLevels->GetRow(18 - y)[x];
                 ++black[blackLevel * 256 + std::max({r, g, b})];
                 for (const int channel : {r, g, b}) ++white[whiteLevel * 256 + channel];
-                ++luma[(117 * b + 601 * g + 306 * r + 512) >> 10];
+                ++luma[reference::RoundedLuma(r, g, b)];
             }
         }
         for (std::uint32_t& count : white) count = (count + 2) / 3;

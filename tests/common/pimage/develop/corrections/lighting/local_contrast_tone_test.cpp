@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "common/pimage/develop/corrections/lighting/local_contrast.h"
+#include "tests/support/reference_luma.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -109,7 +110,7 @@ std::array<int, 3> Stretched(const Rgba& in, int max, bool grey, int blackLevel,
         return out;
     }
     const double e = g * c;
-    const int l = (117 * in[2] + 601 * in[1] + 306 * in[0] + 512) >> 10;
+    const int l = reference::RoundedLuma(in[0], in[1], in[2]);
     const bool mixed = max == 255 ? s.channelMix < 100 : s.channelMix != 100;
     std::array<double, 3> x{};
     for (int ch = 0; ch < 3; ++ch) {

@@ -85,5 +85,46 @@ TEST(PostCropVignette, FadesEachSampleTowardWhiteOrBlackByItsDistanceToTheOutlin
     }
 }
 
+// A frame moves the outline's centre to its own middle, rounded, with rows counted from the bottom of the image; the
+// pixels outside the frame are left alone.
+TEST(PostCropVignette, CentresOnTheFrameWithRowsFromTheBottom) {
+    const Vignette v{-0.8, 0.1, 0.6, 0.3};
+    const RECT frames[] = {{7, 4, 40, 31}, {20, 10, 60, 40}, {1, 3, 63, 44}};
+    for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
+        const CDIBPtr scene = SceneImage(64, 45, format);
+        const int max = MaxSample(scene);
+        const double f = (0.3 + std::min(0.2 * v.roundness, 0.0)) * v.feathering + 0.001;
+        for (const RECT& frame : frames) {
+            CDevelopTuningPartIIIParams params;
+            params.VignetteStrength = v.strength;
+            params.VignetteRadius = v.radius;
+            params.VignetteFeathering = v.feathering;
+            params.VignetteRoundness = v.roundness;
+            params.FrameRect = frame;
+            const CDIBPtr result = CDevelopTuningPartIII().Run(scene, params);
+            ASSERT_TRUE(result);
+            // Middles of x.5 are chosen to round up either way.
+            const double cx = std::floor((frame.left + frame.right) / 2.0 + 0.5);
+            const double cy = std::floor(45 - (frame.top + frame.bottom) / 2.0 + 0.5);
+            for (int y = 0; y < 45; ++y) {
+                for (int x = 0; x < 64; ++x) {
+                    const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
+                    const double d =
+                        VignetteDistance(x - cx, (44 - y) - cy, frame.right - frame.left, frame.bottom - frame.top, v);
+                    const double share =
+                        inside ? std::abs(v.strength * (d > 0 ? 1 : std::exp(-d * d / (2 * f * f)))) : 0;
+                    const Rgba in = PixelAt(scene, x, y);
+                    const Rgba out = PixelAt(result, x, y);
+                    for (int c = 0; c < 3; ++c) {
+                        ASSERT_EQ(out[c], std::clamp(Nearest((1 - share) * in[c]), 0, max))
+                            << testing::PrintToString(format) << ", frame " << &frame - frames << " at " << x << ", "
+                            << y << ", " << c;
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test

@@ -120,6 +120,34 @@ TEST(Tuning, MasksOfAnySizePlaceLocalClarityAndTheOverlay) {
     EXPECT_FALSE(Tune(scene, local));
 }
 
+// A mask column is the image column scaled and rounded to nearest; a mask row, from the top, is the image's height
+// scaled and cut less the memory row scaled and cut. Every mask sample here differs from its neighbours.
+TEST(Tuning, AMaskSmallerThanTheImageIsReadWhereTheScaledPositionRounds) {
+    constexpr SIZE kImage{61, 40};
+    constexpr SIZE kMask{20, 7};
+    const CDIBPtr scene = SceneImage(kImage.cx, kImage.cy, BGR24);
+    CDevelopParams recipe;
+    recipe.TuningBrushes.Active = 1;
+    SelectiveAdjustment& adjustment = recipe.TuningBrushes.Adjustments[1];
+    adjustment.Active = adjustment.Enabled = 1;
+    adjustment.Clarity = 60;
+    // Top-down, so the memory row of the mask is its height less one less the row painted.
+    adjustment.Mask = PaintImage(kMask.cx, kMask.cy, Gray8, [](int x, int y) { return UnitColor{(x + y) % 2 * 1.0}; });
+    const CDIBPtr local = Tune(scene, [&](Params& p) { p.Develop = &recipe, p.FullSize = kImage; });
+    const CDIBPtr global = Tune(scene, [](Params& p) { p.ClarityStrength = 0.6; });
+    ASSERT_TRUE(local && global);
+    const double across = static_cast<double>(kMask.cx) / kImage.cx;
+    const double down = static_cast<double>(kMask.cy) / kImage.cy;
+    EXPECT_TRUE(EveryPixelIs(local, [&](int x, int y) {
+        const int memoryRow = kImage.cy - 1 - y;
+        const int column = std::min(static_cast<int>(std::floor(x * across + 0.5)), static_cast<int>(kMask.cx) - 1);
+        const int fromTop =
+            std::clamp(static_cast<int>(std::trunc(kImage.cy * down)) - static_cast<int>(std::trunc(memoryRow * down)),
+                       0, static_cast<int>(kMask.cy) - 1);
+        return PixelAt((column + fromTop) % 2 ? global : scene, x, y);
+    }));
+}
+
 TEST(Tuning, IsNotBuiltForAWorkerRequest) {
     // It never splits, and its id is one of those for which a threaded run builds no filter.
     EXPECT_FALSE(CreateFilter(FilterType::DevelopTuningPartIII));
