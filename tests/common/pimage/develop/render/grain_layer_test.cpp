@@ -1,0 +1,68 @@
+// Film grain is laid over the developed image as a layer of its own, in overlay mode at the recipe's amount.
+
+#include "common/pimage/d2d/cpu/grain.h"
+#include "common/pimage/develop/core/effects_stage.h"
+#include "common/pimage/image/blend/blend_layer.h"
+#include "platform/heap.h"
+#include "tests/support/test_images.h"
+
+namespace ovk::test {
+namespace {
+
+constexpr SIZE kSize{48, 32};
+constexpr int kOverlay = 5;
+
+TEST(EffectsStage, GrainIsLaidInOverlayModeAtItsAmount) {
+    struct Case {
+        int amount;
+        int size;
+        int sharpness;
+    };
+    for (const Case& each : {Case{30, 1, 0}, Case{70, 40, 30}}) {
+        SCOPED_TRACE(testing::Message() << each.amount << "% of size " << each.size);
+        CDevelopParams params;
+        params.Style.Active = 1;
+        params.Style.GrainAmount = each.amount;
+        params.Style.GrainSize = each.size;
+        params.Style.GrainSharpness = each.sharpness;
+        for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
+            const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, format);
+            CGrainParams grain;
+            grain.size = each.size;
+            grain.sharpness = each.sharpness;
+            const CDIBPtr layer = CGrain().RenderGrain(kSize, grain);
+            const CDIBPtr expected =
+                BlendLayerToCopy(source, {}, layer, {},
+                                 {.mode = static_cast<LayerBlendMode>(kOverlay), .opacityPercent = each.amount}, {});
+            EXPECT_TRUE(SameImage(ApplyEffects(source, params, kSize), expected));
+        }
+    }
+}
+
+// The gradient map needs no blend at full opacity; the grain's blend is refused its images of the picture's size once
+// the grain layer, of 24 bits, has been enlarged to it.
+TEST(EffectsStage, AGrainBlendThatFailsLeavesTheSourceWithoutAnyEffect) {
+    CDevelopParams params;
+    params.Style.Active = params.Style.EnableGradientMap = 1;
+    params.Style.GrainAmount = 30;
+    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+    const CDIBPtr developed = ApplyEffects(source, params, kSize);
+    ASSERT_TRUE(developed);
+    EXPECT_FALSE(SameImage(developed, source));
+
+    CDIBPtr result;
+    {
+        const std::size_t layerBytes = std::size_t{kSize.cx} * 3 * kSize.cy;
+        const std::size_t imageBytes = std::size_t{kSize.cx} * 8 * kSize.cy;
+        bool enlarged = false;
+        const platform::ScopedAllocationFilter noBlend([&](std::size_t size) {
+            enlarged = enlarged || size == layerBytes;
+            return !enlarged || size != imageBytes;
+        });
+        result = ApplyEffects(source, params, kSize);
+    }
+    EXPECT_EQ(result, source);
+}
+
+}  // namespace
+}  // namespace ovk::test
