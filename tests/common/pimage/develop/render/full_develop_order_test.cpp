@@ -42,7 +42,10 @@ TEST(FullDevelopOrder, RedEyeComesBeforeNoiseReductionAndSharpening) {
     const CDIBPtr source = RedEyed();
     for (const auto& recipe : recipes) {
         SCOPED_TRACE(testing::Message() << *recipe.begin() << " and " << recipe.size() - 1 << " more");
-        const CDevelopParams params = Recipe(recipe);
+        CDevelopParams params = Recipe(recipe);
+        // Distinct, so that an exchange shows.
+        params.RedEye.EyeSizes = {0.07};
+        params.RedEye.EyeDarkeningAmounts = {0.6};
         CDIBPtr expected = source;
         if (params.RedEye.Active) {
             CRedEyeParams eyes;
