@@ -6,6 +6,8 @@
 #include "common/pimage/develop/core/render_core.h"
 #include "common/pimage/develop/corrections/red_eye/red_eye.h"
 #include "common/pimage/develop/render/detail_stage.h"
+#include "common/pimage/develop/render/geometry_stage.h"
+#include "common/pimage/filters/framework/alpha.h"
 #include "common/pimage/image/convert/convert.h"
 #include "platform/parallel.h"
 #include "tests/support/test_recipes.h"
@@ -146,6 +148,56 @@ TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
             ranges, [&](const auto& range) { return report >= range.first - 1 && report <= range.second + 1; }))
             << report << " lies outside every share";
     }
+}
+
+// Masks turned with a RAW file are placed by the geometry only on RAW data; an RGB picture's geometry leaves them be.
+TEST(FullDevelopOrder, TheGeometryPlacesMasksInTheirAdmittedGeometry) {
+    struct Case {
+        bool raw;
+        MaskGeometry geometry;
+        bool placed;
+    };
+    for (const Case& each : {Case{false, MaskGeometry::Oriented, false}, Case{false, MaskGeometry::Source, true},
+                             Case{true, MaskGeometry::Oriented, true}}) {
+        SCOPED_TRACE(testing::Message() << (each.raw ? "RAW, " : "RGB, ") << static_cast<int>(each.geometry));
+        CDevelopRenderContext context = each.raw ? RawContext() : CDevelopRenderContext();
+        context.demosaic = false;
+        const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, each.raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
+        CDevelopParams params = Recipe({"Crop", "LocalExposure"});
+        params.TuningBrushes.MaskProjection = each.geometry;
+
+        const CDIBPtr image = GeometryStage(context).GeometryTransform(source, params, {.applyCloneHeal = true}, {});
+        const auto render = [&](bool placeMasks) {
+            CDevelopParams placed = params;
+            if (placeMasks) TransformGroupMasks(placed.TuningBrushes, placed, context, true);
+            CDIBPtr rendered = CRenderCore(context).RenderRGB(image, placed, {.rect = image->GetRect()});
+            if (rendered->HasAlpha()) SetAlphaOpaque(rendered);
+            return rendered;
+        };
+        const CDIBPtr expected = render(each.placed);
+        ASSERT_FALSE(SameImage(expected, render(!each.placed)));
+        EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
+    }
+}
+
+// A RAW develop may take its lighting levels from an image of the context's own, rendered neutrally.
+TEST(FullDevelopOrder, ARawDevelopTakesItsLightingLevelsFromTheContextsImage) {
+    CDevelopRenderContext context = RawContext();
+    context.demosaic = false;
+    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+    context.lightingSourceImage = NoiseImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+    const CDevelopParams params = Recipe({"Lighting"});
+
+    CRenderCore core(context);
+    CDIBPtr neutral = core.RenderRGB(context.lightingSourceImage, CDevelopParams(), {.rect = kWhole});
+    ASSERT_TRUE(neutral);
+    BuildLevels(core, neutral);
+    CDIBPtr expected = core.RenderRAW(source, params, {.rect = kWhole});
+    ASSERT_TRUE(expected);
+    SetAlphaOpaque(expected);
+    EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
+    context.lightingSourceImage.Release();
+    EXPECT_FALSE(SameImage(Develop(source, params, context), expected));
 }
 
 }  // namespace
