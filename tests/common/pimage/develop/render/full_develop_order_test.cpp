@@ -200,5 +200,24 @@ TEST(FullDevelopOrder, ARawDevelopTakesItsLightingLevelsFromTheContextsImage) {
     EXPECT_FALSE(SameImage(Develop(source, params, context), expected));
 }
 
+// With nothing to render, the statistics switch still has the RGB core count the picture.
+TEST(FullDevelopOrder, TheStatisticsSwitchAloneGathersTheHistograms) {
+    CDevelopRenderContext context;
+    context.statistics = true;
+    const CDIBPtr source = Scene();
+    CDevelopParams neutral;
+    CDevelopProcessor processor;
+    processor.SetRenderContext(context);
+    ASSERT_TRUE(processor.Run(source, neutral));
+
+    CRenderCore core(context);
+    ASSERT_TRUE(core.RenderRGB(source, CDevelopParams(), {.rect = kWhole, .statistics = true}));
+    for (const auto set : {&RenderStatistics::render, &RenderStatistics::final}) {
+        EXPECT_GT((core.Statistics().*set).GetTotal(), 0);
+        EXPECT_EQ((processor.Statistics().*set).GetTotal(), (core.Statistics().*set).GetTotal());
+        EXPECT_EQ((processor.Statistics().*set).GetSlot().counts, (core.Statistics().*set).GetSlot().counts);
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
