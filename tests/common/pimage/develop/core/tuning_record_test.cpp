@@ -7,7 +7,7 @@
 namespace ovk::test {
 namespace {
 
-constexpr SIZE kSize{64, 48};
+constexpr SIZE kSize{130, 40};  // A blur radius of 2.72, which rounds up.
 
 struct Finish {
     const char* name;
