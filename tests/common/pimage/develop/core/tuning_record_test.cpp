@@ -1,5 +1,5 @@
 // The render core ends with clarity, soft focus and the post-crop vignette, run with the values of the recipe's own
-// sections, each in its own field.
+// sections, each in its own field, and then shows the clipping and the mask.
 
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "tests/common/pimage/develop/core/render_rig.h"
@@ -14,6 +14,7 @@ struct Finish {
     bool clarity;
     bool softFocus;
     bool vignette;
+    bool shows = false;  // The clipping and the selected mask, which the finish then shows instead of the pass.
 };
 
 // Distinct values, so that two fields exchanged show.
@@ -57,6 +58,7 @@ CDIBPtr ByHand(RenderRig& rig, const CDIBPtr& source, const Finish& finish) {
         record.VignetteFeathering = finished.PostCropVignette.Feathering;
         record.VignetteRoundness = finished.PostCropVignette.Roundness;
     }
+    record.ShowClipping = record.ShowMask = finish.shows;
     record.ClipHigh = 65535;
     record.BlurRadius = static_cast<int>(std::lround(std::hypot(kSize.cx, kSize.cy) * 0.02));
     record.FullSize = kSize;
@@ -69,13 +71,16 @@ TEST(RgbCore, TheFinishTakesEachValueOfItsSectionsInItsOwnField) {
     const Finish finishes[] = {{"clarity", true, false, false},
                                {"soft focus", false, true, false},
                                {"vignette", false, false, true},
-                               {"all three", true, true, true}};
+                               {"all three", true, true, true},
+                               {"soft focus, shown", false, true, false, true}};
     const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
     for (const Finish& finish : finishes) {
         RenderRig rig;
-        On(rig.params.Exposure).Exposure = 0.3;
+        On(rig.params.Exposure).Exposure = 0.6;
+        Under(rig.params.TuningBrushes, LeftHalfMask(kSize.cx, kSize.cy)).MaskSelected = 1;
         const CDIBPtr expected = ByHand(rig, source, finish);
         SwitchOn(rig.params, finish);
+        rig.context.ShowClipping = rig.context.maskOverlay = finish.shows;
         EXPECT_TRUE(SameImage(rig.Render(source), expected)) << finish.name;
         EXPECT_FALSE(SameImage(expected, RenderRig().Render(source))) << finish.name;
     }
