@@ -1,9 +1,13 @@
-// Film grain is laid over the developed image as a layer of its own, in overlay mode at the recipe's amount.
+// The look's effects in their order; film grain is laid over the developed image as a layer of its own, in overlay mode
+// at the recipe's amount.
 
+#include "common/pimage/d2d/add_color.h"
+#include "common/pimage/d2d/cpu/gradient_map.h"
 #include "common/pimage/d2d/cpu/grain.h"
 #include "common/pimage/develop/core/effects_stage.h"
 #include "common/pimage/image/blend/blend_layer.h"
 #include "platform/heap.h"
+#include "tests/common/pimage/d2d/d2d_fixture.h"
 #include "tests/support/test_images.h"
 
 namespace ovk::test {
@@ -62,6 +66,27 @@ TEST(EffectsStage, AGrainBlendThatFailsLeavesTheSourceWithoutAnyEffect) {
         result = ApplyEffects(source, params, kSize);
     }
     EXPECT_EQ(result, source);
+}
+
+using EffectsOrderTest = Direct2DTest;
+
+// Each at full opacity in normal mode, so that it replaces the image.
+TEST_F(EffectsOrderTest, TheAddedColourComesBeforeTheGradientMap) {
+    CDevelopParams params;
+    params.Style.Active = params.Style.EnableAddColor = params.Style.EnableGradientMap = 1;
+    params.Style.AddColorColor = 0x204060;
+    params.Style.GradientMapColorDark = 0x102030;
+    params.Style.GradientMapColorLight = 0xF0C080;
+    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::BGR24);
+
+    CAddSolidColorParams color;
+    color.m_color = params.Style.AddColorColor;
+    CGradientMapParams map;
+    map.darkColor = params.Style.GradientMapColorDark;
+    map.lightColor = params.Style.GradientMapColorLight;
+    const CDIBPtr expected = CGradientMap().Run(CAddColor().Run(source, color), map);
+    ASSERT_FALSE(SameImage(expected, CAddColor().Run(CGradientMap().Run(source, map), color)));
+    EXPECT_TRUE(SameImage(ApplyEffects(source, params, kSize), expected));
 }
 
 }  // namespace
