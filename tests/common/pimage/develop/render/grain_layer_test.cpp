@@ -4,6 +4,7 @@
 #include "common/pimage/d2d/add_color.h"
 #include "common/pimage/d2d/cpu/gradient_map.h"
 #include "common/pimage/d2d/cpu/grain.h"
+#include "common/pimage/d2d/skin_tune.h"
 #include "common/pimage/develop/core/effects_stage.h"
 #include "common/pimage/image/blend/blend_layer.h"
 #include "platform/heap.h"
@@ -87,6 +88,27 @@ TEST_F(EffectsOrderTest, TheAddedColourComesBeforeTheGradientMap) {
     const CDIBPtr expected = CGradientMap().Run(CAddColor().Run(source, color), map);
     ASSERT_FALSE(SameImage(expected, CAddColor().Run(CGradientMap().Run(source, map), color)));
     EXPECT_TRUE(SameImage(ApplyEffects(source, params, kSize), expected));
+}
+
+TEST_F(EffectsOrderTest, SkinTuneTakesEachValueInItsOwnField) {
+    CDevelopParams params;
+    params.SkinTune.Active = 1;
+    params.SkinTune.Smoothing = 70;
+    params.SkinTune.Glow = 30;
+    params.SkinTune.Radius = 45;
+    const SIZE shown{kSize.cx * 2, kSize.cy * 2};
+    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+
+    CSkinTuneParams tune;
+    tune.m_smoothing = 0.7f;
+    tune.m_glow = 0.3f;
+    tune.m_radius = 0.45f;
+    tune.m_referenceWidth = shown.cx;
+    tune.m_referenceHeight = shown.cy;
+    const CDIBPtr expected = CSkinTune().Run(source, tune);
+    std::swap(tune.m_smoothing, tune.m_glow);
+    ASSERT_FALSE(SameImage(expected, CSkinTune().Run(source, tune)));
+    EXPECT_TRUE(SameImage(ApplyEffects(source, params, shown), expected));
 }
 
 }  // namespace
