@@ -108,45 +108,60 @@ TEST(FullDevelopOrder, EachColourSectionAloneIsRendered) {
 }
 
 // Each stage's share of the progress, by the weights of its stage: demosaic 3, lens warp 5, geometry 1 for the lens and
-// 2 for the straightening, lighting 1 and once more 1 and the geometry's weight on RAW data, the render 2 x 0.5,
-// red-eye 1 and sharpening 1. The lens warp, the geometry and red-eye report rows instead, out of their own row counts.
+// 2 for the straightening, clone/heal 3, lighting 1 and once more 1 and the geometry's weight on RAW data, the render
+// 2 x 0.5, red-eye 1, sharpening 1 and noise reduction 5. The lens warp, the geometry, clone/heal and red-eye report
+// rows instead, out of their own row counts.
 TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
     struct Share {
         double weight;
         bool inPercent;
     };
+    struct Case {
+        bool raw;
+        std::initializer_list<const char*> recipe;
+        std::vector<Share> shares;
+    };
     constexpr double kGeometry = 1 + 2;
-    constexpr Share kShares[] = {{3, true}, {5, false}, {kGeometry, false}, {1 + 1 + kGeometry, true},
-                                 {1, true}, {1, false}, {1, true}};
+    const Case cases[] = {
+        {true,
+         {"Straighten", "Lighting", "RedEye", "Sharpening"},
+         {{3, true}, {5, false}, {kGeometry, false}, {1 + 1 + kGeometry, true}, {1, true}, {1, false}, {1, true}}},
+        {false, {"Heal", "Lighting", "Sharpening"}, {{3, false}, {1 + 1, true}, {1, true}, {1, true}}},
+    };
     constexpr double kFull = 100000;  // Thousandths of a percent.
     const platform::ScopedProcessorCount oneThread(1);
-    CDevelopRenderContext context = RawContext();
-    context.rawSettings.renderParams.lensWarp.planes[0].radial[1] = -0.05;
-    CDevelopParams params = Recipe({"Straighten", "Lighting", "RedEye", "Sharpening"});
-    std::vector<int> reports;
-    const auto record = [&](int position, int maximum) {
-        if (maximum == 100) reports.push_back(position);
-        return true;
-    };
-    params.SetProgress(Progress::To(record).Part(0, kFull / 100));
-    ASSERT_TRUE(Develop(RawMosaicOf(SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64)), params, context));
+    for (const Case& each : cases) {
+        SCOPED_TRACE(*each.recipe.begin());
+        CDevelopRenderContext context = each.raw ? RawContext() : CDevelopRenderContext();
+        context.rawSettings.renderParams.lensWarp.planes[0].radial[1] = -0.05;
+        CDevelopParams params = Recipe(each.recipe);
+        std::vector<int> reports;
+        // Offset by a whole, so that what reports rows, even out of 100, stays apart.
+        const auto record = [&](int position, int maximum) {
+            if (maximum == 100 && position >= kFull) reports.push_back(position - static_cast<int>(kFull));
+            return true;
+        };
+        params.SetProgress(Progress::To(record).Part(kFull / 100, 2 * kFull / 100));
+        const CDIBPtr scene = SceneImage(kSize.cx, kSize.cy, each.raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
+        ASSERT_TRUE(Develop(each.raw ? RawMosaicOf(scene) : scene, params, context));
 
-    double total = 0;
-    for (const Share& share : kShares) total += share.weight;
-    std::vector<std::pair<double, double>> ranges;
-    for (double done = 0; const Share& share : kShares) {
-        if (share.inPercent) ranges.emplace_back(kFull * done / total, kFull * (done + share.weight) / total);
-        done += share.weight;
-    }
-    EXPECT_TRUE(std::ranges::is_sorted(reports));
-    for (const auto& [start, end] : ranges) {
-        EXPECT_TRUE(std::ranges::any_of(reports, [&](int report) { return std::abs(report - start) <= 1; }))
-            << "nothing reported at " << start;
-    }
-    for (const int report : reports) {
-        EXPECT_TRUE(std::ranges::any_of(
-            ranges, [&](const auto& range) { return report >= range.first - 1 && report <= range.second + 1; }))
-            << report << " lies outside every share";
+        double total = 0;
+        for (const Share& share : each.shares) total += share.weight;
+        std::vector<std::pair<double, double>> ranges;
+        for (double done = 0; const Share& share : each.shares) {
+            if (share.inPercent) ranges.emplace_back(kFull * done / total, kFull * (done + share.weight) / total);
+            done += share.weight;
+        }
+        EXPECT_TRUE(std::ranges::is_sorted(reports));
+        for (const auto& [start, end] : ranges) {
+            EXPECT_TRUE(std::ranges::any_of(reports, [&](int report) { return std::abs(report - start) <= 1; }))
+                << "nothing reported at " << start;
+        }
+        for (const int report : reports) {
+            EXPECT_TRUE(std::ranges::any_of(
+                ranges, [&](const auto& range) { return report >= range.first - 1 && report <= range.second + 1; }))
+                << report << " lies outside every share";
+        }
     }
 }
 
