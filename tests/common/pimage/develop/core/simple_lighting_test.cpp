@@ -1,4 +1,5 @@
-// Simple lighting is the light curve built from its three values, each in its own place.
+// Simple lighting is the light curve built from its three values, each in its own place; toning takes its stages in
+// their order.
 
 #include "common/pimage/develop/corrections/lighting/light_curve.h"
 #include "tests/common/pimage/develop/core/render_rig.h"
@@ -32,6 +33,23 @@ TEST(RgbCore, SimpleLightingBuildsTheCurvesFromItsShadowsMidtonesAndHighlights) 
         ASSERT_FALSE(SameImage(expected, scene));
         EXPECT_TRUE(SameImage(simple.Render(scene), expected));
     }
+}
+
+// Each toning stage alone is exact on a neutral rest, so two renders make the two stages in their order.
+TEST(RgbCore, CrossProcessComesBeforeSplitTone) {
+    const CDIBPtr scene = SceneImage(60, 40, PixelFormat::RGBA64);
+    RenderRig cross;
+    On(cross.params.Style).CrossProcessStrength = 0.8;
+    RenderRig split;
+    On(split.params.SplitTone).ShadowsSaturation = 60;
+    split.params.SplitTone.HighlightsSaturation = 40;
+    split.params.SplitTone.HighlightsHue = 200;
+    RenderRig both;
+    both.params.Style = cross.params.Style;
+    both.params.SplitTone = split.params.SplitTone;
+    const CDIBPtr expected = split.Render(cross.Render(scene));
+    ASSERT_FALSE(SameImage(expected, cross.Render(split.Render(scene))));
+    EXPECT_TRUE(SameImage(both.Render(scene), expected));
 }
 
 }  // namespace

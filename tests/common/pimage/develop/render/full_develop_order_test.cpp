@@ -234,5 +234,18 @@ TEST(FullDevelopOrder, TheStatisticsSwitchAloneGathersTheHistograms) {
     }
 }
 
+// A mosaic that has been demosaiced already is not demosaiced again when the develop may take the image whole.
+TEST(FullDevelopOrder, ADemosaicedImageIsNotDemosaicedAgain) {
+    CDevelopRenderContext context = RawContext();
+    const CDIBPtr picture = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+    picture->AddFlags(DIBFlags::Demosaiced);
+    CDevelopParams params = Recipe({"Exposure"});
+    params.m_allowInPlace = true;
+    CDevelopRenderContext without = context;
+    without.demosaic = false;
+    const CDIBPtr expected = Develop(CDIBFactory::CloneDIB(picture), params, without);
+    EXPECT_TRUE(SameImage(Develop(CDIBFactory::CloneDIB(picture), params, context), expected));
+}
+
 }  // namespace
 }  // namespace ovk::test

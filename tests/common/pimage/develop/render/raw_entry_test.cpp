@@ -1,4 +1,5 @@
-// A RAW page develops in the output profile that its decoder asks for, unless its settings choose one.
+// A RAW page develops with the white balance that its decoder saw, in the output profile that it asks for unless the
+// page's settings choose one.
 
 #include "common/pimage/develop/render/develop_entry.h"
 #include "common/pimage/develop/settings/settings_reader.h"
@@ -27,7 +28,7 @@ TEST(DevelopEntry, ARawPageTakesTheDecodersProfileUnlessItsSettingsNameOne) {
          {Case{"none asked", L"", L"", L""}, Case{"asked", L"", L"AdobeRGB1998.icc", L"AdobeRGB1998.icc"},
           Case{"asked and chosen", kProPhoto, L"AdobeRGB1998.icc", L"ProPhoto.icm"}}) {
         SCOPED_TRACE(each.name);
-        RawSource raw{.settings = SRGBCamera(), .multipliers = std::array<float, 4>{1, 1, 1, 1}};
+        RawSource raw{.settings = SRGBCamera(), .multipliers = std::array<float, 4>{1.25f, 1, 0.75f, 1}};
         raw.settings.renderParams.SetOutputProfileName(each.decoderProfile);
         const CDIBPtr result =
             ApplyDevelopProcessing(CDIBFactory::CloneDIB(mosaic), {.raw = &raw, .settingsXml = each.settings});
@@ -40,11 +41,26 @@ TEST(DevelopEntry, ARawPageTakesTheDecodersProfileUnlessItsSettingsNameOne) {
         }
         CDevelopRenderContext context = RawContext();
         context.rawSettings = raw.settings;
+        context.asShotMultipliers = {1.25, 1, 0.75, 1};
         EXPECT_TRUE(SameImage(result, Develop(mosaic, params, context)));
         if (previous) {
             EXPECT_FALSE(SameImage(result, previous));
         }
         previous = result;
+    }
+}
+
+// The RAW core leaves its fourth samples 0; the develop makes them opaque, with or without the effects.
+TEST(DevelopEntry, ARawDevelopIsOpaque) {
+    const CDIBPtr mosaic = RawMosaicOf(SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64));
+    for (const bool skipEffects : {false, true}) {
+        CDevelopParams params;
+        params.SkipEffects = skipEffects;
+        const CDIBPtr result = Develop(mosaic, params, RawContext());
+        ASSERT_TRUE(result);
+        for (int y = 0; y < kSize.cy; ++y) {
+            for (int x = 0; x < kSize.cx; ++x) ASSERT_EQ(PixelAt(result, x, y)[3], 65535) << skipEffects;
+        }
     }
 }
 
