@@ -27,7 +27,8 @@ LayerBlendMode ToLayerBlendMode(int recipeMode) {
 // Each effect answers its input if the recipe leaves it off, and nothing if it fails.
 class Effects {
 public:
-    Effects(const CDevelopParams& params, SIZE size) : m_params(params), m_style(params.Style), m_size(size) {}
+    Effects(const CDIBPtr& source, const CDevelopParams& params, SIZE size)
+        : m_source(source), m_params(params), m_style(params.Style), m_size(size) {}
 
     CDIBPtr SkinTune(const CDIBPtr& image) const {
         const CDevelopSkinTuneParams& skin = m_params.SkinTune;
@@ -81,13 +82,26 @@ public:
         return Mix(image, CGradientMap().Run(image, map), m_style.GradientMapOpacity, m_style.GradientMapBlendMode);
     }
 
+    // A grain layer that cannot be made fails, and so does a blend that is cancelled; a blend that fails otherwise
+    // leaves the stage's source, without any effect.
     CDIBPtr Grain(const CDIBPtr& image) const {
         if (!m_style.Active || m_style.GrainAmount == 0) return image;
         CGrainParams grain;
         grain.sharpness = m_style.GrainSharpness;
         grain.size = m_style.GrainSize;
-        return Blend(image, CGrain().RenderGrain(image->GetSize(), grain), m_style.GrainAmount,
-                     LayerBlendMode::Overlay);
+        const CDIBPtr layer = CGrain().RenderGrain(image->GetSize(), grain);
+        if (!layer) return {};
+
+        const Progress outer = m_params.RowProgress();
+        bool stopped = false;
+        const auto watch = [&](int position, int maximum) {
+            stopped = stopped || !outer.Report(position, maximum);
+            return !stopped;
+        };
+        const CDIBPtr grained = BlendLayerToCopy(
+            image, {}, layer, {}, {.mode = LayerBlendMode::Overlay, .opacityPercent = m_style.GrainAmount},
+            outer ? Progress::To(watch) : Progress());
+        return grained || stopped ? grained : m_source;
     }
 
 private:
@@ -103,6 +117,7 @@ private:
                                 m_params.RowProgress());
     }
 
+    const CDIBPtr& m_source;
     const CDevelopParams& m_params;
     const CDevelopCrossProcessParams& m_style;
     SIZE m_size;
@@ -114,7 +129,7 @@ CDIBPtr ApplyEffects(const CDIBPtr& source, const CDevelopParams& params, SIZE s
     if (!source) return {};
     if (source->GetBitCount() == 64) SetAlphaOpaque(source);
 
-    const Effects effects(params, size);
+    const Effects effects(source, params, size);
     CDIBPtr image = source;
     for (const auto effect : {&Effects::SkinTune, &Effects::Dehaze, &Effects::PhotoEffect, &Effects::LookUpTable,
                               &Effects::AddColor, &Effects::GradientMap, &Effects::Grain}) {

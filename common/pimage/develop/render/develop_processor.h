@@ -50,6 +50,7 @@ private:
     bool PrepareLightingIfActive(const CDIBPtr& source, const CDevelopParams& params);
     std::optional<CDIBPtr> GetEdgeMap(const CDIBPtr& image, const CDevelopParams& params);
     CDIBPtr RenderCameraPhase(const CDIBPtr& image, const CDevelopParams& params, RenderRequest& request);
+    bool RendersRawInTwoPasses(const CDevelopParams& params) const;
     CDIBPtr RenderTones(const CDIBPtr& image, const CDevelopParams& params, RenderRequest request);
     CDIBPtr ToOutputDepth(CDIBPtr image) const;
     CDIBPtr RemoveRedEyes(const CDIBPtr& image, const CDevelopParams& params, SIZE markedSize, const ImagePart& part,

@@ -73,10 +73,19 @@ CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelo
     return working;
 }
 
-// The render cores. RAW data takes two passes only when fringes are to be found between them.
+// RAW data is rendered in two passes, with the fringes found between them. One pass with both phases gives the same
+// pixels unless the clipping or the mask is shown, as each pass shows them on its own output; the working-image
+// preview takes one pass whenever it needs no fringes.
+bool CDevelopProcessor::RendersRawInTwoPasses(const CDevelopParams& params) const {
+    if (!m_context.isRaw) return false;
+    if (IsDefringeActive(params)) return true;
+    return m_context.renderMode != RenderMode::WorkingImage && (m_context.ShowClipping || m_context.maskOverlay);
+}
+
+// The render cores.
 CDIBPtr CDevelopProcessor::RenderTones(const CDIBPtr& image, const CDevelopParams& params, RenderRequest request) {
     request.statistics = m_context.statistics;
-    if (!m_context.isRaw || !IsDefringeActive(params)) return m_core.RenderRGB(image, params, request);
+    if (!RendersRawInTwoPasses(params)) return m_core.RenderRGB(image, params, request);
 
     CDevelopParams pass = params;
     pass.SetProgress(params.PercentProgress().Part(0.0, 0.5));

@@ -1,0 +1,115 @@
+// The look's effects in their order; film grain is laid over the developed image as a layer of its own, in overlay mode
+// at the recipe's amount.
+
+#include "common/pimage/d2d/add_color.h"
+#include "common/pimage/d2d/cpu/gradient_map.h"
+#include "common/pimage/d2d/cpu/grain.h"
+#include "common/pimage/d2d/skin_tune.h"
+#include "common/pimage/develop/core/effects_stage.h"
+#include "common/pimage/image/blend/blend_layer.h"
+#include "platform/heap.h"
+#include "tests/common/pimage/d2d/d2d_fixture.h"
+#include "tests/support/test_images.h"
+
+namespace ovk::test {
+namespace {
+
+constexpr SIZE kSize{48, 32};
+constexpr int kOverlay = 5;
+
+TEST(EffectsStage, GrainIsLaidInOverlayModeAtItsAmount) {
+    struct Case {
+        int amount;
+        int size;
+        int sharpness;
+    };
+    for (const Case& each : {Case{30, 1, 0}, Case{70, 40, 30}}) {
+        SCOPED_TRACE(testing::Message() << each.amount << "% of size " << each.size);
+        CDevelopParams params;
+        params.Style.Active = 1;
+        params.Style.GrainAmount = each.amount;
+        params.Style.GrainSize = each.size;
+        params.Style.GrainSharpness = each.sharpness;
+        for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
+            const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, format);
+            CGrainParams grain;
+            grain.size = each.size;
+            grain.sharpness = each.sharpness;
+            const CDIBPtr layer = CGrain().RenderGrain(kSize, grain);
+            const CDIBPtr expected =
+                BlendLayerToCopy(source, {}, layer, {},
+                                 {.mode = static_cast<LayerBlendMode>(kOverlay), .opacityPercent = each.amount}, {});
+            EXPECT_TRUE(SameImage(ApplyEffects(source, params, kSize), expected));
+        }
+    }
+}
+
+// The gradient map needs no blend at full opacity; the grain's blend is refused its images of the picture's size once
+// the grain layer, of 24 bits, has been enlarged to it.
+TEST(EffectsStage, AGrainBlendThatFailsLeavesTheSourceWithoutAnyEffect) {
+    CDevelopParams params;
+    params.Style.Active = params.Style.EnableGradientMap = 1;
+    params.Style.GrainAmount = 30;
+    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+    const CDIBPtr developed = ApplyEffects(source, params, kSize);
+    ASSERT_TRUE(developed);
+    EXPECT_FALSE(SameImage(developed, source));
+
+    CDIBPtr result;
+    {
+        const std::size_t layerBytes = std::size_t{kSize.cx} * 3 * kSize.cy;
+        const std::size_t imageBytes = std::size_t{kSize.cx} * 8 * kSize.cy;
+        bool enlarged = false;
+        const platform::ScopedAllocationFilter noBlend([&](std::size_t size) {
+            enlarged = enlarged || size == layerBytes;
+            return !enlarged || size != imageBytes;
+        });
+        result = ApplyEffects(source, params, kSize);
+    }
+    EXPECT_EQ(result, source);
+}
+
+using EffectsOrderTest = Direct2DTest;
+
+// Each at full opacity in normal mode, so that it replaces the image.
+TEST_F(EffectsOrderTest, TheAddedColourComesBeforeTheGradientMap) {
+    CDevelopParams params;
+    params.Style.Active = params.Style.EnableAddColor = params.Style.EnableGradientMap = 1;
+    params.Style.AddColorColor = 0x204060;
+    params.Style.GradientMapColorDark = 0x102030;
+    params.Style.GradientMapColorLight = 0xF0C080;
+    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::BGR24);
+
+    CAddSolidColorParams color;
+    color.m_color = params.Style.AddColorColor;
+    CGradientMapParams map;
+    map.darkColor = params.Style.GradientMapColorDark;
+    map.lightColor = params.Style.GradientMapColorLight;
+    const CDIBPtr expected = CGradientMap().Run(CAddColor().Run(source, color), map);
+    ASSERT_FALSE(SameImage(expected, CAddColor().Run(CGradientMap().Run(source, map), color)));
+    EXPECT_TRUE(SameImage(ApplyEffects(source, params, kSize), expected));
+}
+
+TEST_F(EffectsOrderTest, SkinTuneTakesEachValueInItsOwnField) {
+    CDevelopParams params;
+    params.SkinTune.Active = 1;
+    params.SkinTune.Smoothing = 70;
+    params.SkinTune.Glow = 30;
+    params.SkinTune.Radius = 45;
+    const SIZE shown{kSize.cx * 2, kSize.cy * 2};
+    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+
+    CSkinTuneParams tune;
+    tune.m_smoothing = 0.7f;
+    tune.m_glow = 0.3f;
+    tune.m_radius = 0.45f;
+    tune.m_referenceWidth = shown.cx;
+    tune.m_referenceHeight = shown.cy;
+    const CDIBPtr expected = CSkinTune().Run(source, tune);
+    std::swap(tune.m_smoothing, tune.m_glow);
+    ASSERT_FALSE(SameImage(expected, CSkinTune().Run(source, tune)));
+    EXPECT_TRUE(SameImage(ApplyEffects(source, params, shown), expected));
+}
+
+}  // namespace
+}  // namespace ovk::test
