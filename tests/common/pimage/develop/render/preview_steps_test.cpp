@@ -1,0 +1,179 @@
+// The previews against their steps run by hand: the working image's detail, the detail preview's region taken from
+// the full source, and what the geometry preview does after its geometry.
+#include "common/pimage/develop/corrections/red_eye/red_eye.h"
+#include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
+#include "common/pimage/develop/render/detail_stage.h"
+#include "common/pimage/filters/resample/resample.h"
+#include "platform/rect.h"
+#include "tests/support/test_recipes.h"
+
+namespace ovk::test {
+namespace {
+
+constexpr SIZE kSize{120, 90};
+
+CDevelopRenderContext Preview(RenderMode mode) {
+    CDevelopRenderContext context;
+    context.renderMode = mode;
+    context.sourceImage = context.workingImage = SceneImage(kSize.cx, kSize.cy, PixelFormat::BGR24);
+    return context;
+}
+
+CDevelopParams Recipe(std::initializer_list<const char*> controls) {
+    CDevelopParams params;
+    for (const char* name : controls) ControlNamed(name).apply(params, kSize);
+    return params;
+}
+
+void SharpenLocally(CDevelopParams& params) {
+    LeftHalfAdjustment(params.DetailBrushes, kSize).Sharpness = 70;
+}
+
+TEST(WorkingImagePreview, RunsTheDetailStageForEachDetailControlAlone) {
+    using Extra = void (*)(CDevelopParams&);
+    const struct {
+        const char* name;
+        const char* control;
+        Extra extra;
+    } cases[] = {
+        {"a blur-only brush", "LocalBlur", nullptr},
+        {"sharpening", "Sharpening", nullptr},
+        {"noise reduction", "NoiseReduction", nullptr},
+        {"a sharpening brush", nullptr, SharpenLocally},
+    };
+    for (const RenderQuality quality : {RenderQuality::Full, RenderQuality::Quick}) {
+        for (const auto& [name, control, extra] : cases) {
+            SCOPED_TRACE(testing::Message() << name << ", quality " << static_cast<int>(quality));
+            CDevelopRenderContext context = Preview(RenderMode::WorkingImage);
+            // Lighting gathers the histograms that let a quick preview say that nothing changed.
+            CDevelopParams params = Recipe({"AutoLighting"});
+            CDevelopProcessor processor;
+            processor.SetRenderContext(context);
+            const CDIBPtr toned = processor.Run(context.workingImage, params);
+            ASSERT_TRUE(toned);
+            if (control) ControlNamed(control).apply(params, kSize);
+            if (extra) extra(params);
+            context.quality = quality;
+            processor.SetRenderContext(context);
+            const CDIBPtr shown = processor.Run(context.workingImage, params);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
+
+            DetailStage detail(context);
+            const CDIBPtr expected = detail.ApplyNoiseReductionAndSharpening(CDIBFactory::CloneDIB(toned), params,
+                                                                             {.rect = toned->GetRect()});
+            ASSERT_FALSE(SameImage(expected, toned));
+            EXPECT_TRUE(SameImage(shown, expected));
+        }
+    }
+}
+
+// The working image is squeezed more across than along, so that each edge of the region scales by its own axis.
+TEST(DetailPreview, TakesItsRegionFromTheFullSourceAxisByAxis) {
+    const struct {
+        std::initializer_list<const char*> recipe;
+        SIZE working;
+        RECT region;
+    } cases[] = {
+        {{"Crop"}, {60, 24}, {10, 4, 50, 20}},
+        {{"Crop"}, {30, 45}, {3, 20, 27, 41}},
+        {{"QuarterTurn", "Crop"}, {60, 30}, {8, 5, 44, 26}},
+    };
+    for (const auto& [recipe, working, region] : cases) {
+        SCOPED_TRACE(testing::Message() << *recipe.begin() << " on " << working.cx << " x " << working.cy);
+        const CDevelopParams params = Recipe(recipe);
+        CDevelopRenderContext context = Preview(RenderMode::Full);
+        const CDIBPtr developed = Develop(context.sourceImage, params, context);
+        ASSERT_TRUE(developed);
+        const SIZE full = developed->GetSize();
+        const auto scaled = [](LONG value, LONG to, LONG from) {
+            return static_cast<LONG>((std::int64_t{value} * to + from / 2) / from);
+        };
+        const RECT wanted{scaled(region.left, full.cx, working.cx), scaled(region.top, full.cy, working.cy),
+                          scaled(region.right, full.cx, working.cx), scaled(region.bottom, full.cy, working.cy)};
+        const CDIBPtr expected =
+            CResample::ResampleDIB(Window(developed, wanted), {RectWidth(region), RectHeight(region)});
+
+        context.renderMode = RenderMode::DetailCache;
+        context.workingImage = CResample::ResampleDIB(developed, working);
+        context.region = region;
+        const CDIBPtr shown = Develop(context.workingImage, params, context);
+        ASSERT_TRUE(shown);
+        EXPECT_GT(Psnr(shown, expected), 35);
+    }
+}
+
+// Unless held, the geometry preview leaves the picture uncropped: the post-crop vignette follows the crop's box, and
+// the eyes are found on the uncropped picture.
+TEST(GeometryPreview, FramesTheVignetteByTheCropBoxAndFindsEyesUncroppedUnlessHeld) {
+    const struct {
+        double left, top, right, bottom;
+    } crops[] = {
+        // Left and width round down, their sum's end rounds up.
+        {12.4 / 120, 10.4 / 90, 107.8 / 120, 80.8 / 90},
+        {0.2, 0.1, 1.2, 0.95},
+    };
+    for (const auto& crop : crops) {
+        CDevelopParams params;
+        params.Crop.Active = 1;
+        params.Crop.Left = crop.left;
+        params.Crop.Top = crop.top;
+        params.Crop.Right = crop.right;
+        params.Crop.Bottom = crop.bottom;
+        CDevelopRenderContext context = Preview(RenderMode::GeometryCache);
+        const CDIBPtr plain = Develop(context.workingImage, params, context);
+        ASSERT_TRUE(plain);
+        ASSERT_EQ(plain->GetSize(), kSize);
+
+        CDevelopParams vignetted = params;
+        CDevelopPostCropVignetteParams& vignette = vignetted.PostCropVignette;
+        vignette.Active = 1;
+        vignette.Strength = -0.7;
+        vignette.Radius = 0.35;
+        vignette.Feathering = 0.6;
+        vignette.Roundness = 0.3;
+        CDevelopTuningPartIIIParams record;
+        record.VignetteStrength = vignette.Strength;
+        record.VignetteRadius = vignette.Radius;
+        record.VignetteFeathering = vignette.Feathering;
+        record.VignetteRoundness = vignette.Roundness;
+        const auto rounded = [](double value) { return static_cast<LONG>(value + 0.5); };
+        RECT box;
+        box.left = rounded(crop.left * kSize.cx);
+        box.top = rounded(crop.top * kSize.cy);
+        box.right = std::min(box.left + rounded((crop.right - crop.left) * kSize.cx), kSize.cx);
+        box.bottom = std::min(box.top + rounded((crop.bottom - crop.top) * kSize.cy), kSize.cy);
+        record.FrameRect = box;
+        const CDIBPtr framed = CDevelopTuningPartIII().Run(plain, record);
+        ASSERT_TRUE(framed);
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, vignetted, context), framed))
+            << "box " << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom;
+    }
+
+    const CDevelopParams eyes = Recipe({"Crop", "RedEye"});
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "held" : "not held");
+        CDevelopRenderContext context = Preview(RenderMode::GeometryCache);
+        context.hold = hold;
+        CDevelopParams withoutEyes = eyes;
+        withoutEyes.RedEye.Active = 0;
+        const CDIBPtr plain = Develop(context.workingImage, withoutEyes, context);
+        ASSERT_TRUE(plain);
+        CDevelopParams placed = eyes;
+        if (!hold) placed.Crop.Active = 0;
+        CRedEyeParams record;
+        record.eyePositions = eyes.RedEye.EyePositions;
+        record.eyeSizes = eyes.RedEye.EyeSizes;
+        record.darkeningAmounts = eyes.RedEye.EyeDarkeningAmounts;
+        const CDIBPtr expected =
+            CDevelopRedEye(
+                {.imageSize = kSize, .fullSize = plain->GetSize(), .region = plain->GetRect(), .geometry = &placed})
+                .Run(plain, record);
+        ASSERT_TRUE(expected);
+        ASSERT_FALSE(SameImage(expected, plain));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, eyes, context), expected));
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
