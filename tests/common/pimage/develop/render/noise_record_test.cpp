@@ -20,7 +20,7 @@ TEST(NoiseReductionRecord, CarriesEachSettingInItsOwnField) {
         {0.1, 1.0, 0.4, 0.0, 0.5, {false, true, false}, 1.0},
         {0.3, 1.0, 0.3, 0.6, 0.3, {false, false, true}, 1.0},
     };
-    const CDIBPtr source = NoiseImage(48, 36, PixelFormat::BGR24, 4);
+    const CDIBPtr source = SceneImage(48, 36, PixelFormat::BGR24);
     for (const auto& each : cases) {
         SCOPED_TRACE(testing::Message() << "luma " << each.luma << ", colour " << each.color << ", preserve "
                                         << each.preserve << ", scale " << each.scale);
