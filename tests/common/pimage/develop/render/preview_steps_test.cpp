@@ -175,5 +175,57 @@ TEST(GeometryPreview, FramesTheVignetteByTheCropBoxAndFindsEyesUncroppedUnlessHe
     }
 }
 
+// The mask overlay keeps red eyes only where a tuning mask is shown.
+TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
+    const struct {
+        const char* name;
+        bool overlay, off, tuningMask, removes;
+    } cases[] = {
+        {"plain", false, false, false, true},
+        {"overlay without a tuning mask", true, false, false, true},
+        {"overlay with a tuning mask", true, false, true, false},
+        {"tuning mask without the overlay", false, false, true, true},
+        {"switched off", false, true, false, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        CDevelopRenderContext context = Preview(RenderMode::WorkingImage);
+        context.maskOverlay = each.overlay;
+        context.redEyeOff = each.off;
+        CDevelopParams params = Recipe({"RedEye"});
+        if (each.tuningMask) {
+            SelectiveAdjustment& shown = LeftHalfAdjustment(params.TuningBrushes, kSize);
+            shown.Exposure = 0.3;
+            shown.MaskSelected = 1;
+        }
+        CDevelopParams withoutEyes = params;
+        withoutEyes.RedEye.Active = 0;
+        const CDIBPtr toned = Develop(context.workingImage, withoutEyes, context);
+        ASSERT_TRUE(toned);
+        CRedEyeParams record;
+        record.eyePositions = params.RedEye.EyePositions;
+        record.eyeSizes = params.RedEye.EyeSizes;
+        record.darkeningAmounts = params.RedEye.EyeDarkeningAmounts;
+        const CDIBPtr removed =
+            CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = toned->GetRect(), .geometry = &params})
+                .Run(toned, record);
+        ASSERT_TRUE(removed);
+        ASSERT_FALSE(SameImage(removed, toned));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), each.removes ? removed : toned));
+    }
+}
+
+// Without a change of geometry, the detail preview corrects the lens colour as the full develop does.
+TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoes) {
+    for (const char* control : {"RedShift", "BlueShift", "Defringe"}) {
+        SCOPED_TRACE(control);
+        const CDevelopParams params = Recipe({control});
+        CDevelopRenderContext context = Preview(RenderMode::DetailCache);
+        const CDIBPtr expected = Develop(context.sourceImage, params);
+        ASSERT_FALSE(SameImage(expected, context.sourceImage));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
