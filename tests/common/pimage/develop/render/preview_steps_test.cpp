@@ -4,6 +4,7 @@
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "common/pimage/develop/render/detail_stage.h"
 #include "common/pimage/filters/resample/resample.h"
+#include "common/pimage/image/rotate.h"
 #include "platform/rect.h"
 #include "tests/support/test_recipes.h"
 
@@ -224,6 +225,35 @@ TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoes) {
         const CDIBPtr expected = Develop(context.sourceImage, params);
         ASSERT_FALSE(SameImage(expected, context.sourceImage));
         EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+    }
+}
+
+// Held, the geometry preview of a RAW file turned a quarter either way brings masks that are turned already back to
+// the file's geometry, in which it renders; otherwise it takes them as they are.
+TEST(GeometryPreview, UnturnsTurnedMasksOfARawFileTurnedAQuarterOnlyWhenHeld) {
+    for (const int rotation : {90, 270, 180}) {
+        for (const bool hold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << rotation << " degrees" << (hold ? ", held" : ""));
+            CDevelopRenderContext context = RawContext();
+            context.demosaic = false;
+            context.renderMode = RenderMode::GeometryCache;
+            context.hold = hold;
+            context.rawSettings.rotation = rotation;
+            context.sourceImage = context.workingImage = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+            const auto shown = [&](MaskGeometry geometry, bool turned) {
+                CDevelopParams params;
+                SelectiveAdjustment& adjustment = LeftHalfAdjustment(params.TuningBrushes, kSize);
+                adjustment.Exposure = 0.8;
+                if (turned) adjustment.Mask = RotateDIB(adjustment.Mask, rotation);
+                params.TuningBrushes.MaskProjection = geometry;
+                return Develop(context.workingImage, params, context);
+            };
+            const bool unturns = hold && rotation != 180;
+            const CDIBPtr expected = shown(MaskGeometry::Source, !unturns);
+            ASSERT_TRUE(expected);
+            ASSERT_FALSE(SameImage(expected, shown(MaskGeometry::Source, unturns)));
+            EXPECT_TRUE(SameImage(shown(MaskGeometry::Oriented, true), expected));
+        }
     }
 }
 
