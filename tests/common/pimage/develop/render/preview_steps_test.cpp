@@ -291,5 +291,25 @@ TEST(GeometryPreview, CorrectsTheLensColourOnceIntoItsCache) {
     }
 }
 
+// Held, the retouch preview keeps no developed image, and so follows a working image that changes in place (as long
+// as no stroke is committed, which its retouching keeps).
+TEST(RetouchPreview, KeepsItsDevelopedImageOnlyWhenNotHeld) {
+    CDevelopParams params = Recipe({"Exposure", "LocalExposure"});
+    const CDIBPtr other = NoiseImage(kSize.cx, kSize.cy, PixelFormat::BGR24);
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "held" : "not held");
+        CDevelopRenderContext context = Preview(RenderMode::RetouchCache);
+        context.hold = hold;
+        CDevelopProcessor processor;
+        processor.SetRenderContext(context);
+        const CDIBPtr first = processor.Run(context.workingImage, params);
+        ASSERT_TRUE(first);
+        std::copy_n(other->GetBits(), other->GetImageSize(), context.workingImage->GetBits());
+        const CDIBPtr fresh = Develop(context.workingImage, params, context);
+        ASSERT_FALSE(SameImage(fresh, first));
+        EXPECT_TRUE(SameImage(processor.Run(context.workingImage, params), hold ? fresh : first));
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test
