@@ -257,7 +257,8 @@ TEST_F(CloneHeal, ARegionNeedsTheStrokesThatReachItAndTheirSources) {
 // is then never applied twice, as it would be if the list skipped it too.
 TEST_F(CloneHeal, ASkippedStrokeIsRecordedSoThatTheStrokesAfterItAreAppliedOnce) {
     const std::wstring outside = Text({kClone, {{-40, -30}}, {5, 5}, 10});
-    const Texts strokes{clone, outside, heal};
+    const std::wstring unreadable = L"1, 0.5,0.5, nan, 0, 9, 0.4,0.4, 0.5,0.5";
+    const Texts strokes{clone, outside, unreadable, heal};
     const CDIBPtr once = CDIBFactory::CloneDIB(Retouch(noise, strokes));
     EXPECT_EQ(cache.GetStrokes(), strokes);
     // As a second render of the same recipe does, without asking whether the cache is stale.
