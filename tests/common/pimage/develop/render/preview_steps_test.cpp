@@ -1,5 +1,6 @@
-// The previews against their steps run by hand: the working image's detail, the detail preview's region taken from
-// the full source, and what the geometry preview does after its geometry.
+// The previews against their steps run by hand, or against the full develop where a step is the same: the working
+// image's detail and red-eye, the detail preview's region and lens colour, what the geometry preview does into its
+// cache and after its geometry, and the retouch preview's cache.
 #include "common/pimage/develop/corrections/red_eye/red_eye.h"
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "common/pimage/develop/render/detail_stage.h"
