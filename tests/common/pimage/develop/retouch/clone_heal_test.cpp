@@ -253,5 +253,17 @@ TEST_F(CloneHeal, ARegionNeedsTheStrokesThatReachItAndTheirSources) {
     EXPECT_EQ(CalcCloneHealSourceRect(context, region, params, kSize), region);
 }
 
+// A skipped stroke keeps its place in the list, which is compared with the recipe stroke by stroke: a stroke after it
+// is then never applied twice, as it would be if the list skipped it too.
+TEST_F(CloneHeal, ASkippedStrokeIsRecordedSoThatTheStrokesAfterItAreAppliedOnce) {
+    const std::wstring outside = Text({kClone, {{-40, -30}}, {5, 5}, 10});
+    const std::wstring unreadable = L"1, 0.5,0.5, nan, 0, 9, 0.4,0.4, 0.5,0.5";
+    const Texts strokes{clone, outside, unreadable, heal};
+    const CDIBPtr once = CDIBFactory::CloneDIB(Retouch(noise, strokes));
+    EXPECT_EQ(cache.GetStrokes(), strokes);
+    // As a second render of the same recipe does, without asking whether the cache is stale.
+    EXPECT_TRUE(SameImage(ApplyCloneHeal(context, params, cache, kSize), once));
+}
+
 }  // namespace
 }  // namespace ovk

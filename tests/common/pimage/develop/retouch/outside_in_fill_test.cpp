@@ -1,5 +1,6 @@
 // The outside-in fill pixel by pixel, against a plain reading of its rays and of its central disc.
 #include <cmath>
+#include <vector>
 
 #include "common/pimage/develop/retouch/outside_in.h"
 #include "tests/support/test_images.h"
@@ -116,6 +117,84 @@ TEST(OutsideInFill, TheCentralDiscTakesTheMeanOfWhatLiesBeyondIt) {
                 const Rgba mean{int(sums[0] / count), int(sums[1] / count), int(sums[2] / count), 255};
                 ASSERT_EQ(actual.pixels[std::size_t(row) * size.cx + x], distance(x, row) < radius ? mean : in)
                     << size.cx << " x " << size.cy << " at " << x << ", row " << row;
+            }
+        }
+    }
+}
+
+// The fill of a stroke of three points or more: a fan of 200 degrees that looks away from the stroke at each end,
+// start first, then from five points on a narrow fan to either side of each inner point.
+Plane StrokeFill(const CDIBPtr& src, const std::vector<POINT>& points, int brushSize) {
+    Plane source = MemoryRows(src);
+    Plane result = source;
+    const double half = brushSize * 0.5;
+    const int steps = static_cast<int>(std::ceil(half));
+    const double step = 0.9999999710297988 / half;
+    const auto row = [&](std::size_t k) { return src->GetHeight() - points[k].y; };
+    const auto ray = [&](std::size_t k, double cosine, double sine) {
+        for (int i = 0; i < steps; ++i) {
+            const double reach = half + std::min(i * 0.125, 1.0);
+            const int toX = points[k].x + static_cast<int>(i * cosine);
+            const int toRow = row(k) + static_cast<int>(i * sine);
+            const int fromX = points[k].x + static_cast<int>(reach * cosine);
+            const int fromRow = row(k) + static_cast<int>(reach * sine);
+            if (toX < 0 || toX >= result.width || toRow < 0 || toRow >= result.height) break;
+            if (fromX < 0 || fromX >= source.width || fromRow < 0 || fromRow >= source.height) break;
+            result.At(toX, toRow) = source.At(fromX, fromRow);
+        }
+    };
+    const std::size_t last = points.size() - 1;
+    const std::pair<std::size_t, double> ends[] = {
+        {0, std::atan2(double(row(0) - row(2)), double(points[0].x - points[2].x))},
+        {last, std::atan2(double(row(last) - row(last - 1)), double(points[last].x - points[last - 1].x))}};
+    for (const auto& [k, theta] : ends) {
+        for (double a = -1.74532925; a < 1.74532925; a += step) ray(k, std::cos(theta + a), std::sin(theta + a));
+    }
+    for (std::size_t k = 2; k + 2 < points.size(); ++k) {
+        const double theta = std::atan2(double(row(k - 2) - row(k + 2)), double(points[k - 2].x - points[k + 2].x));
+        bool sameX = true, sameY = true;
+        for (std::size_t j = k - 2; j <= k + 2; ++j) {
+            sameX = sameX && points[j].x == points[k - 2].x;
+            sameY = sameY && points[j].y == points[k - 2].y;
+        }
+        const double spread = sameX || sameY ? 0.0174532925 : 0.2617993875;
+        for (double a = -spread; a < spread; a += step) {
+            const double angle = theta - 1.570796325 + a;
+            ray(k, std::cos(angle), std::sin(angle));
+            ray(k, -std::cos(angle), -std::sin(angle));
+        }
+    }
+    return result;
+}
+
+TEST(OutsideInFill, AStrokeIsFilledFromFansAtItsEndsAndBesideItsInnerPoints) {
+    const struct {
+        PixelFormat format;
+        std::vector<POINT> points;
+        int brushSize;
+    } cases[] = {
+        {PixelFormat::BGR24, {{20, 18}, {24, 20}, {29, 21}}, 12},
+        {PixelFormat::RGBA64, {{40, 30}, {37, 26}, {33, 24}}, 9},
+        {PixelFormat::BGR24, {{15, 30}, {18, 26}, {22, 24}, {27, 25}}, 14},
+        {PixelFormat::RGBA64, {{44, 12}, {40, 13}, {37, 16}, {35, 20}}, 11},
+        {PixelFormat::BGR24, {{18, 14}, {22, 16}, {25, 19}, {27, 23}, {28, 28}}, 13},
+        {PixelFormat::BGR24, {{30, 10}, {30, 13}, {30, 16}, {30, 19}, {30, 22}}, 10},
+    };
+    for (const auto& [format, points, brushSize] : cases) {
+        const CDIBPtr src = NoiseImage(60, 45, format, 7);
+        COutsideInParams params;
+        params.m_brushSize = brushSize;
+        params.m_points = points;
+        const CDIBPtr filled = COutsideIn().Run(src, params);
+        ASSERT_TRUE(filled);
+        Plane expected = StrokeFill(src, points, brushSize);
+        const Plane actual = MemoryRows(filled);
+        for (int row = 0; row < expected.height; ++row) {
+            for (int x = 0; x < expected.width; ++x) {
+                Rgba want = expected.At(x, row);
+                if (format == PixelFormat::BGR24) want[3] = 255;
+                ASSERT_EQ(actual.pixels[std::size_t(row) * actual.width + x], want)
+                    << points.size() << " points, brush " << brushSize << " at " << x << ", row " << row;
             }
         }
     }

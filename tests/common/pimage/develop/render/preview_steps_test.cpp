@@ -1,0 +1,316 @@
+// The previews against their steps run by hand, or against the full develop where a step is the same: the working
+// image's detail and red-eye, the detail preview's region and lens colour, what the geometry preview does into its
+// cache and after its geometry, and the retouch preview's cache.
+#include "common/pimage/develop/corrections/red_eye/red_eye.h"
+#include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
+#include "common/pimage/develop/render/detail_stage.h"
+#include "common/pimage/filters/geometry/distortion_correction.h"
+#include "common/pimage/filters/resample/resample.h"
+#include "common/pimage/image/rotate.h"
+#include "platform/rect.h"
+#include "tests/support/test_recipes.h"
+
+namespace ovk::test {
+namespace {
+
+constexpr SIZE kSize{120, 90};
+
+CDevelopRenderContext Preview(RenderMode mode) {
+    CDevelopRenderContext context;
+    context.renderMode = mode;
+    context.sourceImage = context.workingImage = SceneImage(kSize.cx, kSize.cy, PixelFormat::BGR24);
+    return context;
+}
+
+CDevelopParams Recipe(std::initializer_list<const char*> controls) {
+    CDevelopParams params;
+    for (const char* name : controls) ControlNamed(name).apply(params, kSize);
+    return params;
+}
+
+void SharpenLocally(CDevelopParams& params) {
+    LeftHalfAdjustment(params.DetailBrushes, kSize).Sharpness = 70;
+}
+
+TEST(WorkingImagePreview, RunsTheDetailStageForEachDetailControlAlone) {
+    using Extra = void (*)(CDevelopParams&);
+    const struct {
+        const char* name;
+        const char* control;
+        Extra extra;
+    } cases[] = {
+        {"a blur-only brush", "LocalBlur", nullptr},
+        {"sharpening", "Sharpening", nullptr},
+        {"noise reduction", "NoiseReduction", nullptr},
+        {"a sharpening brush", nullptr, SharpenLocally},
+    };
+    for (const RenderQuality quality : {RenderQuality::Full, RenderQuality::Quick}) {
+        for (const auto& [name, control, extra] : cases) {
+            SCOPED_TRACE(testing::Message() << name << ", quality " << static_cast<int>(quality));
+            CDevelopRenderContext context = Preview(RenderMode::WorkingImage);
+            // Lighting gathers the histograms that let a quick preview say that nothing changed.
+            CDevelopParams params = Recipe({"AutoLighting"});
+            CDevelopProcessor processor;
+            processor.SetRenderContext(context);
+            const CDIBPtr toned = processor.Run(context.workingImage, params);
+            ASSERT_TRUE(toned);
+            if (control) ControlNamed(control).apply(params, kSize);
+            if (extra) extra(params);
+            context.quality = quality;
+            processor.SetRenderContext(context);
+            const CDIBPtr shown = processor.Run(context.workingImage, params);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
+
+            DetailStage detail(context);
+            const CDIBPtr expected = detail.ApplyNoiseReductionAndSharpening(CDIBFactory::CloneDIB(toned), params,
+                                                                             {.rect = toned->GetRect()});
+            ASSERT_FALSE(SameImage(expected, toned));
+            EXPECT_TRUE(SameImage(shown, expected));
+        }
+    }
+}
+
+// The working image is squeezed more across than along, so that each edge of the region scales by its own axis.
+TEST(DetailPreview, TakesItsRegionFromTheFullSourceAxisByAxis) {
+    const struct {
+        std::initializer_list<const char*> recipe;
+        SIZE working;
+        RECT region;
+    } cases[] = {
+        {{"Crop"}, {60, 24}, {10, 4, 50, 20}},
+        {{"Crop"}, {30, 45}, {3, 20, 27, 41}},
+        {{"QuarterTurn", "Crop"}, {60, 30}, {8, 5, 44, 26}},
+    };
+    for (const auto& [recipe, working, region] : cases) {
+        SCOPED_TRACE(testing::Message() << *recipe.begin() << " on " << working.cx << " x " << working.cy);
+        const CDevelopParams params = Recipe(recipe);
+        CDevelopRenderContext context = Preview(RenderMode::Full);
+        const CDIBPtr developed = Develop(context.sourceImage, params, context);
+        ASSERT_TRUE(developed);
+        const SIZE full = developed->GetSize();
+        const auto scaled = [](LONG value, LONG to, LONG from) {
+            return static_cast<LONG>((std::int64_t{value} * to + from / 2) / from);
+        };
+        const RECT wanted{scaled(region.left, full.cx, working.cx), scaled(region.top, full.cy, working.cy),
+                          scaled(region.right, full.cx, working.cx), scaled(region.bottom, full.cy, working.cy)};
+        const CDIBPtr expected =
+            CResample::ResampleDIB(Window(developed, wanted), {RectWidth(region), RectHeight(region)});
+
+        context.renderMode = RenderMode::DetailCache;
+        context.workingImage = CResample::ResampleDIB(developed, working);
+        context.region = region;
+        const CDIBPtr shown = Develop(context.workingImage, params, context);
+        ASSERT_TRUE(shown);
+        EXPECT_GT(Psnr(shown, expected), 35);
+    }
+}
+
+// Unless held, the geometry preview leaves the picture uncropped: the post-crop vignette follows the crop's box, and
+// the eyes are found on the uncropped picture.
+TEST(GeometryPreview, FramesTheVignetteByTheCropBoxAndFindsEyesUncroppedUnlessHeld) {
+    const struct {
+        double left, top, right, bottom;
+    } crops[] = {
+        // Left and width round down, their sum's end rounds up.
+        {12.4 / 120, 10.4 / 90, 107.8 / 120, 80.8 / 90},
+        {0.2, 0.1, 1.2, 0.95},
+    };
+    for (const auto& crop : crops) {
+        CDevelopParams params;
+        params.Crop.Active = 1;
+        params.Crop.Left = crop.left;
+        params.Crop.Top = crop.top;
+        params.Crop.Right = crop.right;
+        params.Crop.Bottom = crop.bottom;
+        CDevelopRenderContext context = Preview(RenderMode::GeometryCache);
+        const CDIBPtr plain = Develop(context.workingImage, params, context);
+        ASSERT_TRUE(plain);
+        ASSERT_EQ(plain->GetSize(), kSize);
+
+        CDevelopParams vignetted = params;
+        CDevelopPostCropVignetteParams& vignette = vignetted.PostCropVignette;
+        vignette.Active = 1;
+        vignette.Strength = -0.7;
+        vignette.Radius = 0.35;
+        vignette.Feathering = 0.6;
+        vignette.Roundness = 0.3;
+        CDevelopTuningPartIIIParams record;
+        record.VignetteStrength = vignette.Strength;
+        record.VignetteRadius = vignette.Radius;
+        record.VignetteFeathering = vignette.Feathering;
+        record.VignetteRoundness = vignette.Roundness;
+        const auto rounded = [](double value) { return static_cast<LONG>(value + 0.5); };
+        RECT box;
+        box.left = rounded(crop.left * kSize.cx);
+        box.top = rounded(crop.top * kSize.cy);
+        box.right = std::min(box.left + rounded((crop.right - crop.left) * kSize.cx), kSize.cx);
+        box.bottom = std::min(box.top + rounded((crop.bottom - crop.top) * kSize.cy), kSize.cy);
+        record.FrameRect = box;
+        const CDIBPtr framed = CDevelopTuningPartIII().Run(plain, record);
+        ASSERT_TRUE(framed);
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, vignetted, context), framed))
+            << "box " << box.left << ", " << box.top << ", " << box.right << ", " << box.bottom;
+    }
+
+    const CDevelopParams eyes = Recipe({"Crop", "RedEye"});
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "held" : "not held");
+        CDevelopRenderContext context = Preview(RenderMode::GeometryCache);
+        context.hold = hold;
+        CDevelopParams withoutEyes = eyes;
+        withoutEyes.RedEye.Active = 0;
+        const CDIBPtr plain = Develop(context.workingImage, withoutEyes, context);
+        ASSERT_TRUE(plain);
+        CDevelopParams placed = eyes;
+        if (!hold) placed.Crop.Active = 0;
+        CRedEyeParams record;
+        record.eyePositions = eyes.RedEye.EyePositions;
+        record.eyeSizes = eyes.RedEye.EyeSizes;
+        record.darkeningAmounts = eyes.RedEye.EyeDarkeningAmounts;
+        const CDIBPtr expected =
+            CDevelopRedEye(
+                {.imageSize = kSize, .fullSize = plain->GetSize(), .region = plain->GetRect(), .geometry = &placed})
+                .Run(plain, record);
+        ASSERT_TRUE(expected);
+        ASSERT_FALSE(SameImage(expected, plain));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, eyes, context), expected));
+    }
+}
+
+// The mask overlay keeps red eyes only where a tuning mask is shown.
+TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
+    const struct {
+        const char* name;
+        bool overlay, off, tuningMask, removes;
+    } cases[] = {
+        {"plain", false, false, false, true},
+        {"overlay without a tuning mask", true, false, false, true},
+        {"overlay with a tuning mask", true, false, true, false},
+        {"tuning mask without the overlay", false, false, true, true},
+        {"switched off", false, true, false, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        CDevelopRenderContext context = Preview(RenderMode::WorkingImage);
+        context.maskOverlay = each.overlay;
+        context.redEyeOff = each.off;
+        CDevelopParams params = Recipe({"RedEye"});
+        if (each.tuningMask) {
+            SelectiveAdjustment& shown = LeftHalfAdjustment(params.TuningBrushes, kSize);
+            shown.Exposure = 0.3;
+            shown.MaskSelected = 1;
+        }
+        CDevelopParams withoutEyes = params;
+        withoutEyes.RedEye.Active = 0;
+        const CDIBPtr toned = Develop(context.workingImage, withoutEyes, context);
+        ASSERT_TRUE(toned);
+        CRedEyeParams record;
+        record.eyePositions = params.RedEye.EyePositions;
+        record.eyeSizes = params.RedEye.EyeSizes;
+        record.darkeningAmounts = params.RedEye.EyeDarkeningAmounts;
+        const CDIBPtr removed =
+            CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = toned->GetRect(), .geometry = &params})
+                .Run(toned, record);
+        ASSERT_TRUE(removed);
+        ASSERT_FALSE(SameImage(removed, toned));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), each.removes ? removed : toned));
+    }
+}
+
+// Without a change of geometry, the detail preview corrects the lens colour as the full develop does.
+TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoes) {
+    for (const char* control : {"RedShift", "BlueShift", "Defringe"}) {
+        SCOPED_TRACE(control);
+        const CDevelopParams params = Recipe({control});
+        CDevelopRenderContext context = Preview(RenderMode::DetailCache);
+        const CDIBPtr expected = Develop(context.sourceImage, params);
+        ASSERT_FALSE(SameImage(expected, context.sourceImage));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+    }
+}
+
+// Held, the geometry preview of a RAW file turned a quarter either way brings masks that are turned already back to
+// the file's geometry, in which it renders; otherwise it takes them as they are.
+TEST(GeometryPreview, UnturnsTurnedMasksOfARawFileTurnedAQuarterOnlyWhenHeld) {
+    for (const int rotation : {90, 270, 180}) {
+        for (const bool hold : {false, true}) {
+            SCOPED_TRACE(testing::Message() << rotation << " degrees" << (hold ? ", held" : ""));
+            CDevelopRenderContext context = RawContext();
+            context.demosaic = false;
+            context.renderMode = RenderMode::GeometryCache;
+            context.hold = hold;
+            context.rawSettings.rotation = rotation;
+            context.sourceImage = context.workingImage = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
+            const auto shown = [&](MaskGeometry geometry, bool turned) {
+                CDevelopParams params;
+                SelectiveAdjustment& adjustment = LeftHalfAdjustment(params.TuningBrushes, kSize);
+                adjustment.Exposure = 0.8;
+                if (turned) adjustment.Mask = RotateDIB(adjustment.Mask, rotation);
+                params.TuningBrushes.MaskProjection = geometry;
+                return Develop(context.workingImage, params, context);
+            };
+            const bool unturns = hold && rotation != 180;
+            const CDIBPtr expected = shown(MaskGeometry::Source, !unturns);
+            ASSERT_TRUE(expected);
+            ASSERT_FALSE(SameImage(expected, shown(MaskGeometry::Source, unturns)));
+            EXPECT_TRUE(SameImage(shown(MaskGeometry::Oriented, true), expected));
+        }
+    }
+}
+
+// The geometry preview corrects the lens colour once, bilinearly, while it builds its cache; its geometry step after
+// the cache corrects no colour.
+TEST(GeometryPreview, CorrectsTheLensColourOnceIntoItsCache) {
+    const struct {
+        int redCyan, blueYellow, strength, radius, colour;
+    } cases[] = {{80, 0, 0, 1, 50}, {0, -70, 0, 1, 50}, {0, 0, 90, 3, 20}, {-50, 60, 70, 2, 65}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::Message() << each.redCyan << ", " << each.blueYellow << ", " << each.strength);
+        CDevelopParams params;
+        CDevelopChromaticAberrationParams& colour = params.ChromaticAberration;
+        colour.Active = 1;
+        colour.nRedCyan = each.redCyan;
+        colour.nBlueYellow = each.blueYellow;
+        colour.nDefringeStrength = each.strength;
+        colour.nDefringeRadius = each.radius;
+        colour.nDefringeColor = each.colour;
+        const CDevelopRenderContext context = Preview(RenderMode::GeometryCache);
+
+        CDistortionCorrectionParams record;
+        record.m_keepSourceOutside = true;
+        record.m_interpolation = Interpolation::Bilinear;
+        record.m_redShift = each.redCyan;
+        record.m_blueShift = each.blueYellow;
+        record.m_defringeAmount = each.strength;
+        record.m_defringeRadius = each.radius;
+        record.m_defringeHue = each.colour;
+        const CDIBPtr expected = CDistortionCorrection().Run(context.workingImage, record);
+        ASSERT_TRUE(expected);
+        ASSERT_FALSE(SameImage(expected, context.workingImage));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+    }
+}
+
+// Held, the retouch preview keeps no developed image, and so follows a working image that changes in place (as long
+// as no stroke is committed, which its retouching keeps).
+TEST(RetouchPreview, KeepsItsDevelopedImageOnlyWhenNotHeld) {
+    CDevelopParams params = Recipe({"Exposure", "LocalExposure"});
+    const CDIBPtr other = NoiseImage(kSize.cx, kSize.cy, PixelFormat::BGR24);
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "held" : "not held");
+        CDevelopRenderContext context = Preview(RenderMode::RetouchCache);
+        context.hold = hold;
+        CDevelopProcessor processor;
+        processor.SetRenderContext(context);
+        const CDIBPtr first = processor.Run(context.workingImage, params);
+        ASSERT_TRUE(first);
+        std::copy_n(other->GetBits(), other->GetImageSize(), context.workingImage->GetBits());
+        const CDIBPtr fresh = Develop(context.workingImage, params, context);
+        ASSERT_FALSE(SameImage(fresh, first));
+        EXPECT_TRUE(SameImage(processor.Run(context.workingImage, params), hold ? fresh : first));
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
