@@ -443,7 +443,9 @@ TEST_F(ImageLoaderTest, AnEightBitPageTakes240ColoursOr236ByMedianCut) {
         SCOPED_TRACE(static_cast<int>(options.ditherMode));
         const CDIBPtr expected = ReduceColors(page, dither, static_cast<int>(options.bitsPerPixel), colors);
         ASSERT_TRUE(expected);
-        EXPECT_TRUE(SameImage(Decode(page, options), expected));
+        const CDIBPtr result = Decode(page, options);
+        EXPECT_TRUE(SameImage(result, expected));
+        EXPECT_EQ(result->GetNumColors(), colors);
     }
 }
 
