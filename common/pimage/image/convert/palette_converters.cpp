@@ -40,6 +40,14 @@ Palette Greys(int count) {
     return palette;
 }
 
+// `colors` over the first entries of a grey ramp, cut to `size` entries.
+Palette OverGreyRamp(const Palette& colors, int size) {
+    Palette palette = Greys(kMaxPaletteColors);
+    std::ranges::copy(colors, palette.begin());
+    palette.resize(size);
+    return palette;
+}
+
 // Calls `visit(y, bgr)` for the rows [begin, end), in order, while it answers true.
 template <class Visit>
 bool ForEachColourRow(const CDIB& src, int begin, int end, Visit visit) {
@@ -73,9 +81,12 @@ CDIBPtr WidenIndices(const CDIB& src, int bits, Progress progress) {
     return done ? dst : CDIBPtr();
 }
 
-// `rowsBefore` is the progress that a first pass has used, or would have.
-CDIBPtr Diffuse(const CDIB& src, int bits, CColorQuantizer& quantizer, Progress progress, int rowsBefore) {
-    const CDIBPtr dst = CreateTarget(src, bits, quantizer.GetPalette());
+// `rowsBefore` is the progress that a first pass has used, or would have. A `tableSize` of 0 gives the colour table
+// the palette's own size; a larger one fills it up from the grey ramp.
+CDIBPtr Diffuse(const CDIB& src, int bits, CColorQuantizer& quantizer, Progress progress, int rowsBefore,
+                int tableSize = 0) {
+    const Palette& palette = quantizer.GetPalette();
+    const CDIBPtr dst = CreateTarget(src, bits, tableSize > 0 ? OverGreyRamp(palette, tableSize) : palette);
     std::vector<BYTE> indices(src.GetWidth());
     const bool done = dst && ForEachColourRow(src, 0, src.GetHeight(), [&](int y, const BYTE* bgr) {
                           quantizer.MapRow(bgr, indices.data());
@@ -91,14 +102,15 @@ CDIBPtr MapToPalette(const CDIB& src, int bits, const Palette& palette, Progress
     return Diffuse(src, bits, quantizer, progress, rowsBefore);
 }
 
-CDIBPtr MedianCut(const CDIB& src, int bits, int colors, Progress progress) {
+CDIBPtr MedianCut(const CDIB& src, int bits, int colors, Progress progress, int tableSize = 0) {
     CColorQuantizer quantizer(src.GetWidth());
     const bool counted = ForEachColourRow(src, 0, src.GetHeight(), [&](int y, const BYTE* bgr) {
         quantizer.AddRow(bgr);
         return progress.Report(y, 2 * src.GetHeight());
     });
-    return counted && quantizer.SelectColors(colors) ? Diffuse(src, bits, quantizer, progress, src.GetHeight())
-                                                     : CDIBPtr();
+    return counted && quantizer.SelectColors(colors)
+               ? Diffuse(src, bits, quantizer, progress, src.GetHeight(), tableSize)
+               : CDIBPtr();
 }
 
 CDIBPtr ToIndexed(const CDIBPtr& src, int bits, Progress progress, TargetPalette palette) {
@@ -115,10 +127,7 @@ CDIBPtr ToIndexed(const CDIBPtr& src, int bits, Progress progress, TargetPalette
 CDIBPtr ReduceToCube(const CDIB& src, CColorReducer::Mode mode, int colors) {
     CColorReducer reducer(colors, mode, src.GetWidth());
     if (reducer.GetPalette().empty()) return {};
-    Palette palette = Greys(kMaxPaletteColors);
-    std::ranges::copy(reducer.GetPalette(), palette.begin());
-    palette.resize(colors);
-    CDIBPtr dst = CreateTarget(src, 8, palette);
+    CDIBPtr dst = CreateTarget(src, 8, OverGreyRamp(reducer.GetPalette(), colors));
     if (dst)
         ForEachColourRow(src, 0, src.GetHeight(),
                          [&](int y, const BYTE* bgr) { return reducer.MapRow(bgr, dst->GetRow(y), y), true; });
@@ -215,7 +224,8 @@ CDIBPtr ReduceColors(const CDIBPtr& source, ReduceDither dither, int targetBits,
         return ReduceTo555(*src, dither == ReduceDither::None ? Mode::Plain : Mode::Ordered555, {});
     }
     if (targetBits != 8 || colors < 2 || colors > kMaxPaletteColors) return {};
-    if (dither == ReduceDither::MedianCut) return MedianCut(*src, 8, std::min(colors, kMedianCutColors), {});
+    // Fewer wanted colours than median cut would choose cap the choice, so that every index stays in the table.
+    if (dither == ReduceDither::MedianCut) return MedianCut(*src, 8, std::min(colors, kMedianCutColors), {}, colors);
     return ReduceToCube(*src, static_cast<Mode>(dither), colors);
 } catch (const std::bad_alloc&) {
     return {};

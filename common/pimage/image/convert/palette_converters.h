@@ -24,8 +24,9 @@ CDIBPtr ConvertBitsToBGR24(const CDIBPtr& src, Progress progress = {});
 
 enum class ReduceDither { None = 0, Ordered = 1, ErrorDiffusion = 2, MedianCut = 3 };
 
-// To 8 bits with 2 to 256 colours: a colour cube, which needs 8 or more, or at most 236 by median cut. Or, with
-// `colors` 0 and one of the first two dithers, to 16 bits. Empty for any other request.
+// To 8 bits with 2 to 256 colours: a colour cube, which needs 8 or more, or at most 236 by median cut. The colour
+// table has `colors` entries: the chosen colours, then the grey ramp's. Or, with `colors` 0 and one of the first two
+// dithers, to 16 bits. Empty for any other request.
 CDIBPtr ReduceColors(const CDIBPtr& src, ReduceDither dither, int targetBits, int colors);
 
 }  // namespace ovk

@@ -371,13 +371,15 @@ TEST_F(ImageLoaderTest, TakesTheFlaggedPartsOfTheRAWInformation) {
 TEST_F(ImageLoaderTest, APageShrunkByMoreThanThreeTimesIsSharpened) {
     using enum PixelFormat;
     using enum ResizeMode;
-    // The page's size over the target's, in whole numbers, decides; either side may.
+    // The page's size over the target's, in whole numbers, decides; either side may. The size is the one that the
+    // page information gives, which may differ from the decoded image's.
     const struct {
         PixelFormat format;
         SIZE page;
         IImageDecodeOptions options;
         SIZE target;
         ResizeMode mode;
+        std::optional<SIZE> pageInfo = std::nullopt;
     } cases[] = {
         {BGR24, {16, 16}, {.boxWidth = 4, .boxHeight = 4}, {4, 4}, AverageSharpened},
         {BGR24, {15, 15}, {.boxWidth = 4, .boxHeight = 4}, {4, 4}, Average},
@@ -387,9 +389,13 @@ TEST_F(ImageLoaderTest, APageShrunkByMoreThanThreeTimesIsSharpened) {
         {BGR24, {16, 16}, {.boxWidth = 4, .nearestResize = true}, {4, 4}, Nearest},
         {Gray8, {16, 16}, {.boxWidth = 4, .nearestResize = true}, {4, 4}, Nearest},
         {Indexed8, {16, 16}, {.boxWidth = 4, .nearestResize = true}, {4, 4}, AverageSharpened},
+        {Gray4, {16, 16}, {.boxWidth = 4, .nearestResize = true}, {4, 4}, AverageSharpened},
+        {BGR24, {12, 12}, {.boxWidth = 4, .boxHeight = 4}, {4, 4}, AverageSharpened, SIZE{16, 16}},
+        {BGR24, {16, 16}, {.boxWidth = 4, .boxHeight = 4}, {4, 4}, Average, SIZE{15, 15}},
     };
-    for (const auto& [format, page, options, target, mode] : cases) {
+    for (const auto& [format, page, options, target, mode, pageInfo] : cases) {
         SCOPED_TRACE(testing::Message() << page.cx << " x " << page.cy << " " << testing::PrintToString(format));
+        m_claimedSize = pageInfo;
         const CDIBPtr source = NoiseImage(page.cx, page.cy, format);
         const CDIBPtr expected = CResample::ResizeDIB(source, target, mode);
         ASSERT_TRUE(expected);
@@ -443,7 +449,9 @@ TEST_F(ImageLoaderTest, AnEightBitPageTakes240ColoursOr236ByMedianCut) {
         SCOPED_TRACE(static_cast<int>(options.ditherMode));
         const CDIBPtr expected = ReduceColors(page, dither, static_cast<int>(options.bitsPerPixel), colors);
         ASSERT_TRUE(expected);
-        EXPECT_TRUE(SameImage(Decode(page, options), expected));
+        const CDIBPtr result = Decode(page, options);
+        EXPECT_TRUE(SameImage(result, expected));
+        EXPECT_EQ(result->GetNumColors(), colors);
     }
 }
 

@@ -486,10 +486,30 @@ TEST(ReduceColors, AnySourceGivesWhatItsColoursWouldAndStaysInItsPalette) {
                 const auto dither = static_cast<ReduceDither>(mode);
                 const CDIBPtr dst = ReduceColors(src, dither, 8, colors);
                 ASSERT_TRUE(SameImage(dst, ReduceColors(ConvertPixelFormat(src, BGR24), dither, 8, colors)));
-                EXPECT_LE(dst->GetNumColors(), dither == ReduceDither::MedianCut ? std::min(colors, 236) : colors);
+                EXPECT_EQ(dst->GetNumColors(), colors);
                 EXPECT_LT(*std::max_element(dst->GetBits(), dst->GetBits() + dst->GetImageSize()), dst->GetNumColors());
             }
         }
+    }
+}
+
+TEST(ReduceColors, AChosenPaletteFillsTheWantedTableWithTheGreyRampAfterIt) {
+    // Three colours, each of which median cut gives the centre of its cell.
+    const Rgba colours[] = {{10, 10, 10}, {255, 0, 0}, {0, 255, 0}};
+    const CDIBPtr src = CreateDIB(3, 2, BGR24);
+    for (int i = 0; i < 6; ++i) SetPixelAt(src, i % 3, i / 3, colours[i % 3]);
+    for (const int wanted : {3, 16, 236, 240, 256}) {
+        const CDIBPtr dst = ReduceColors(src, ReduceDither::MedianCut, 8, wanted);
+        ASSERT_TRUE(dst);
+        ASSERT_EQ(dst->GetNumColors(), wanted);
+        const RGBQUAD* table = dst->GetPalette();
+        EXPECT_THAT(std::vector(table, table + 3),
+                    testing::UnorderedElementsAre(RGBQUAD{12, 10, 12}, RGBQUAD{4, 2, 252}, RGBQUAD{4, 254, 4}));
+        for (int i = 3; i < wanted; ++i) {
+            const auto grey = static_cast<BYTE>(i);
+            ASSERT_EQ(table[i], (RGBQUAD{grey, grey, grey})) << wanted << " entry " << i;
+        }
+        EXPECT_LT(*std::max_element(dst->GetBits(), dst->GetBits() + dst->GetImageSize()), 3) << wanted;
     }
 }
 
