@@ -91,9 +91,16 @@ CDIBPtr Colours(PixelFormat format = PixelFormat::RGBA64) {
     });
 }
 
+// The darkest 8-bit levels, which at 16 bits lie at 257 v, by the end of the curves' straight part.
+CDIBPtr Darkest(PixelFormat format) {
+    return PaintImage(16, 16, format, [](int x, int y) {
+        return UnitColor{x / 255.0, y / 255.0, (x + y) % 3 / 255.0, 1};
+    });
+}
+
 TEST(ColorDenoise, SplitsIntoGammaEncodedLumaAndColourDifferences) {
     for (const PixelFormat format : {PixelFormat::RGBA64, PixelFormat::BGR24, PixelFormat::BGRA32}) {
-        for (const CDIBPtr& source : {Colours(format), NoiseImage(31, 7, format, 9)}) {
+        for (const CDIBPtr& source : {Colours(format), Darkest(format), NoiseImage(31, 7, format, 9)}) {
             ChromaPlanes kept;
             ASSERT_TRUE(DenoiseColor(source, {}, {}, {}, false, kept));
             for (int y = 0; y < source->GetHeight(); ++y) {
