@@ -37,6 +37,8 @@ TEST(Grain, TheTextureShrinksWithTheGrainSizeAndIsBlurredByAFifteenthOfTheSharpn
         {{1000, 800}, 1, 0, {1000, 800}, 0.0f},
         {{120, 90}, 50, 7, {60, 45}, 7.0f / 15},
         {{120, 90}, 12, 40, {98, 73}, 40.0f / 15},
+        // 103 / (2 x 0.02020202 + 1) is just below 99 in single precision.
+        {{103, 206}, 3, 0, {98, 197}, 0.0f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.image.cx << 'x' << c.image.cy << " size " << c.size);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "common/pimage/d2d/nlm/nlm_color.h"
 #include "common/pimage/d2d/nlm/nlm_level.h"
@@ -13,20 +14,50 @@ namespace {
 
 using namespace test;
 
-// Rec. 709 weights in linear light, with a plain power curve of 1.5 on both sides, 65535 standing for 1.
-constexpr double kKr = 0.2126, kKb = 0.0722, kKg = 1 - kKr - kKb;
+// Rec. 709 weights in linear light, with a plain power curve of 1.5 on both sides, 65535 standing for 1. All in single
+// precision, through tables of the curves at the whole arguments -65536 to 65536 with straight lines between them.
+constexpr float kKr = 0.2126f, kKb = 0.0722f, kKg = 1.0f - kKr - kKb;
+constexpr int kMiddle = 65536;
 
-double Linear(double v) {
-    const double x = std::abs(v) / 65535;
-    return std::copysign(65535 * (x > 1.0 / 256 ? std::pow(x, 1.5) : x / 16), v);
+struct Curves {
+    std::vector<float> encode, decode;
+};
+
+const Curves& Tables() {
+    static const Curves curves = [] {
+        Curves c{std::vector<float>(2 * kMiddle + 1), std::vector<float>(2 * kMiddle + 1)};
+        for (int i = -65535; i <= 65535; ++i) {
+            const float x = static_cast<float>(std::abs(i)) * (1.0f / 65535);
+            const float s = i < 0 ? -65535.0f : 65535.0f;
+            c.encode[kMiddle + i] = s * (x > 1.0f / 4096 ? std::pow(x, 1.0f / 1.5f) : 16 * x);
+            c.decode[kMiddle + i] = s * (x > 1.0f / 256 ? std::pow(x, 1.5f) : x / 16);
+        }
+        for (std::vector<float>* table : {&c.encode, &c.decode}) {
+            table->front() = (*table)[1];
+            table->back() = (*table)[2 * kMiddle - 1];
+        }
+        return c;
+    }();
+    return curves;
 }
 
-double Encoded(double v) {
-    const double x = std::abs(v) / 65535;
-    return std::copysign(65535 * (x > 1.0 / 4096 ? std::pow(x, 1 / 1.5) : 16 * x), v);
+float Linear(int v) {
+    return Tables().decode[kMiddle + v];
 }
 
-int Limited(double v) {
+// Between the two entries nearest `t`, the second one away from zero; the first is limited to `lowest`..65535. The
+// split weighs them by the distance of `t` from its integer part, the merge by the difference.
+float Encoded(float t, int lowest, bool byDistance) {
+    const int whole = static_cast<int>(t);
+    const int i = std::clamp(whole, lowest, 65535);
+    const int j = i >= 0 ? i + 1 : i - 1;
+    const float fraction = t - static_cast<float>(whole);
+    const std::vector<float>& encode = Tables().encode;
+    return encode[kMiddle + i] +
+           (encode[kMiddle + j] - encode[kMiddle + i]) * (byDistance ? std::abs(fraction) : fraction);
+}
+
+int Limited(float v) {
     return std::clamp(static_cast<int>(v), 0, 65535);
 }
 
@@ -34,40 +65,52 @@ struct Planes {
     int y, cb, cr;
 };
 
-Planes Forward(const Rgba& pixel) {
-    const double r = Linear(pixel[0]), g = Linear(pixel[1]), b = Linear(pixel[2]);
-    const double y = kKg * g + kKr * r + kKb * b;
-    const double cb = (-kKr * r - kKg * g + (1 - kKb) * b) / (1 - kKb);
-    const double cr = ((1 - kKr) * r - kKg * g - kKb * b) / (1 - kKr);
-    return {Limited(Encoded(std::clamp(y, 0.0, 65535.0)) + 0.5), Limited(Encoded(cb) * 0.5 + 32768.5),
-            Limited(Encoded(cr) * 0.5 + 32768.5)};
+// An 8-bit sample stands for 256 v + 127.
+Planes Forward(const Rgba& pixel, bool eightBit) {
+    const auto linear = [&](int v) { return Linear(eightBit ? 256 * v + 127 : v); };
+    const float r = linear(pixel[0]), g = linear(pixel[1]), b = linear(pixel[2]);
+    const float y = kKg * g + kKr * r + kKb * b;
+    const float cb = (-kKr * r - kKg * g + (1.0f - kKb) * b) * (1.0f / (1.0f - kKb));
+    const float cr = ((1.0f - kKr) * r - kKg * g - kKb * b) * (1.0f / (1.0f - kKr));
+    return {Limited(Encoded(y, 0, true) + 0.5f), Limited(Encoded(cb, -65535, true) * 0.5f + 32768.5f),
+            Limited(Encoded(cr, -65535, true) * 0.5f + 32768.5f)};
 }
 
 Rgba Inverse(const Planes& planes) {
-    const double y = Linear(planes.y);
-    const double cb = Linear(2.0 * planes.cb - 65536) * (1 - kKb);
-    const double cr = Linear(2.0 * planes.cr - 65536) * (1 - kKr);
-    const auto out = [](double v) { return Limited(Encoded(std::clamp(v, 0.0, 65535.0)) + 0.5); };
-    return {out(y + cr), out(y - cb * kKb / kKg - cr * kKr / kKg), out(y + cb), 0};
+    const float y = Linear(planes.y);
+    const float cb = Linear(2 * planes.cb - kMiddle) * (1.0f - kKb);
+    const float cr = Linear(2 * planes.cr - kMiddle) * (1.0f - kKr);
+    const auto out = [](float v) { return Limited(Encoded(v, 0, false) + 0.5f); };
+    return {out(y + cr), out(y - cb * (kKb / kKg) - cr * (kKr / kKg)), out(y + cb), 0};
 }
 
 // Every corner of the colour cube, and between them.
-CDIBPtr Colours() {
-    return PaintImage(27, 9, PixelFormat::RGBA64, [](int x, int y) {
+CDIBPtr Colours(PixelFormat format = PixelFormat::RGBA64) {
+    return PaintImage(27, 9, format, [](int x, int y) {
         return UnitColor{x % 3 / 2.0, x / 3 % 3 / 2.0, x / 9 / 2.0 * (1 - y / 10.0), (x + y) / 40.0};
     });
 }
 
+// The darkest 8-bit levels, which at 16 bits lie at 257 v, by the end of the curves' straight part.
+CDIBPtr Darkest(PixelFormat format) {
+    return PaintImage(16, 16, format, [](int x, int y) {
+        return UnitColor{x / 255.0, y / 255.0, (x + y) % 3 / 255.0, 1};
+    });
+}
+
 TEST(ColorDenoise, SplitsIntoGammaEncodedLumaAndColourDifferences) {
-    const CDIBPtr source = Colours();
-    ChromaPlanes kept;
-    ASSERT_TRUE(DenoiseColor(source, {}, {}, {}, false, kept));
-    for (int y = 0; y < source->GetHeight(); ++y) {
-        for (int x = 0; x < source->GetWidth(); ++x) {
-            const Planes expected = Forward(PixelAt(source, x, y));
-            SCOPED_TRACE(testing::Message() << x << ' ' << y);
-            EXPECT_NEAR(PixelAt(kept[0], x, y)[0], expected.cb, 1);
-            EXPECT_NEAR(PixelAt(kept[1], x, y)[0], expected.cr, 1);
+    for (const PixelFormat format : {PixelFormat::RGBA64, PixelFormat::BGR24, PixelFormat::BGRA32}) {
+        for (const CDIBPtr& source : {Colours(format), Darkest(format), NoiseImage(31, 7, format, 9)}) {
+            ChromaPlanes kept;
+            ASSERT_TRUE(DenoiseColor(source, {}, {}, {}, false, kept));
+            for (int y = 0; y < source->GetHeight(); ++y) {
+                for (int x = 0; x < source->GetWidth(); ++x) {
+                    const Planes expected = Forward(PixelAt(source, x, y), format != PixelFormat::RGBA64);
+                    SCOPED_TRACE(testing::Message() << testing::PrintToString(format) << ' ' << x << ' ' << y);
+                    EXPECT_EQ(PixelAt(kept[0], x, y)[0], expected.cb);
+                    EXPECT_EQ(PixelAt(kept[1], x, y)[0], expected.cr);
+                }
+            }
         }
     }
 }
@@ -89,9 +132,9 @@ TEST(ColorDenoise, MergesTheLumaWithGivenColourDifferencesAndKeepsAlpha) {
     for (int y = 0; y < source->GetHeight(); ++y) {
         for (int x = 0; x < source->GetWidth(); ++x) {
             const Rgba in = PixelAt(source, x, y), out = PixelAt(result, x, y);
-            const Rgba expected = Inverse({Forward(in).y, cb(x, y), cr(x, y)});
+            const Rgba expected = Inverse({Forward(in, false).y, cb(x, y), cr(x, y)});
             SCOPED_TRACE(testing::Message() << x << ' ' << y);
-            for (int channel = 0; channel < 3; ++channel) EXPECT_NEAR(out[channel], expected[channel], 3);
+            for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(out[channel], expected[channel]);
             EXPECT_EQ(out[3], in[3]);
         }
     }

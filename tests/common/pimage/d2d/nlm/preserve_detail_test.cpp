@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <vector>
 
 #include "common/pimage/d2d/nlm/pyramid_nlm_denoise.h"
 #include "common/pimage/filters/framework/gaussian_blur.h"
@@ -89,6 +90,24 @@ TEST(PreserveDetail, EdgesTakeALighterDenoiseAtTwiceThePreservedShare) {
                              ReferenceMask(source, params), blend);
         EXPECT_TRUE(SameImage(CPyramidNLMDenoise().Run(source, params), expected)) << &c - kCases;
     }
+}
+
+// A ramp rising by 4 levels a column has a gradient of 32 inside; a threshold level of 32 keeps it out of the mask,
+// one of 31 lets it in.
+TEST(PreserveDetail, AGradientEqualToTheThresholdLevelStaysOutOfTheMask) {
+    const CDIBPtr ramp = PaintImage(40, 12, PixelFormat::BGR24, [](int x, int) {
+        const double level = 4.0 * x / 255;
+        return UnitColor{level, level, level, 1};
+    });
+    std::vector<CDIBPtr> shown;
+    for (const int level : {32, 31}) {
+        CPyramidNLMDenoiseParams params = Preserving(1.0f, 0.3f, 1.0f - (level + 0.5f) / 255);
+        params.m_showDetailMask = true;
+        shown.push_back(CPyramidNLMDenoise().Run(ramp, params));
+        EXPECT_TRUE(SameImage(shown.back(), ConvertPixelFormat(ReferenceMask(ramp, params), PixelFormat::BGR24)))
+            << level;
+    }
+    EXPECT_FALSE(SameImage(shown[0], shown[1]));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ using namespace test;
 
 TEST(Colorize, EveryPixelTakesTheColourOfItsRoundedGreyLevel) {
     const CDIBPtr src = NoiseImage(64, 32, PixelFormat::BGR24);
-    for (const auto& [hue, saturation] : {std::pair{0, 0}, {7, 100}, {33, 60}, {50, 35}, {71, 80}, {95, 100}}) {
+    for (const auto& [hue, saturation] :
+         {std::pair{0, 0}, {7, 100}, {33, 60}, {50, 35}, {71, 80}, {95, 100}, {-25, 20}}) {
         CColorizeParams params;
         params.m_hue = hue;
         params.m_saturation = saturation;

@@ -299,5 +299,36 @@ TEST(StreamingSharpen, UsesItsOwnKernelInPlaceAndOnAnyThreads) {
     EXPECT_FALSE(Sharpened(src, params));
 }
 
+// A map is reused only under the mask size that it was made under, and never when a side of that is zero: the second
+// mask source shows only if the map is made again.
+TEST(EdgeMask, IsMadeAgainUnderAnotherOrAZeroMaskSize) {
+    const CDIBPtr src = Scene(PixelFormat::BGR24);
+    const CDIBPtr flat = FlatImage(kWidth, kHeight, PixelFormat::BGR24, {});
+    const CDIBPtr noise = NoiseImage(kWidth, kHeight, PixelFormat::BGR24);
+    const struct {
+        SIZE first, second;
+        bool reused;
+    } cases[] = {{{kWidth, kHeight}, {kWidth, kHeight}, true},
+                 {{kWidth, kHeight}, {kWidth, kHeight + 1}, false},
+                 {{0, kHeight}, {0, kHeight}, false},
+                 {{kWidth, 0}, {kWidth, 0}, false},
+                 {{0, 0}, {0, 0}, false}};
+    for (const auto& [first, second, reused] : cases) {
+        CUnsharpMaskParams params;
+        params.m_maskAmount = 50;
+        params.m_imageSize = {kWidth, kHeight};
+        const auto run = [&](CUnsharpMask& filter, const CDIBPtr& maskSource, SIZE maskSize) {
+            params.m_maskSource = maskSource;
+            params.m_maskSize = maskSize;
+            return filter.Run(src, params);
+        };
+        CUnsharpMask used, unused;
+        const CDIBPtr before = run(used, flat, first);
+        const CDIBPtr fresh = run(unused, noise, second);
+        EXPECT_FALSE(SameImage(before, fresh));
+        EXPECT_TRUE(SameImage(run(used, noise, second), reused ? before : fresh)) << second.cx << ' ' << second.cy;
+    }
+}
+
 }  // namespace
 }  // namespace ovk
