@@ -4,9 +4,13 @@
 namespace ovk::test::reference {
 
 // Eight-bit colour: 306, 601 and 117 of 1024, rounded half up.
-constexpr int RoundedLuma(int red, int green, int blue) { return (306 * red + 601 * green + 117 * blue + 512) >> 10; }
+constexpr int RoundedLuma(int red, int green, int blue) {
+    return (306 * red + 601 * green + 117 * blue + 512) >> 10;
+}
 
 // Eight-bit colour: the same weights, truncated.
-constexpr int TruncatedLuma(int red, int green, int blue) { return (306 * red + 601 * green + 117 * blue) >> 10; }
+constexpr int TruncatedLuma(int red, int green, int blue) {
+    return (306 * red + 601 * green + 117 * blue) >> 10;
+}
 
 }  // namespace ovk::test::reference
