@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "common/pimage/develop/core/render_tables.h"
 #include "common/pimage/develop/corrections/lighting/local_tone_table.h"
 #include "common/pimage/image/blend/hsl.h"
 #include "tests/common/pimage/develop/core/render_rig.h"
@@ -143,6 +144,54 @@ TEST_F(RenderingPhase, LightingRoundsTheDarkenedSampleAfterAddingItsBase) {
     EXPECT_TRUE(
         SameImage(RenderWorking(working, params, {.darkeningLevels = darkening, .brighteningLevels = brightening}),
                   RenderWorking(lit, unlit, {})));
+}
+
+// With highlight recovery every pixel is rebuilt: its hue from the channels scaled without the room made for
+// highlights, each rounded half up and clipped to the level of a full sensor, and its brightness from the sum of the
+// compressed channels. A camera without a profile takes its channels as they are.
+TEST(CameraPhase, HighlightRecoveryKeepsTheSumOfTheCompressedChannels) {
+    RenderRig rig(true);
+    rig.context.rawSettings.renderParams = CRAWRenderParams();
+    rig.params.BrightnessContrastCurves.UseLegacyCameraCurve = 1;
+    constexpr int kWidth = 64;
+    const CDIBPtr camera = CreateDIB(kWidth, 4, PixelFormat::RGBA64);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            SetPixelAt(
+                camera, x, y,
+                {(x * 769 + y * 4001) % 16384, (x * 211 + y * 97) % 16384, 16383 - (x * 331 + y * 1500) % 16384, 0});
+        }
+    }
+    for (const double recovery : {0.35, 1.0, 1.8}) {
+        SCOPED_TRACE(recovery);
+        On(rig.params.Exposure).HighlightRecovery = recovery;
+        const double ratio = HighlightRatio(recovery);
+        CDevelopRenderTables tables;
+        const CameraTables& scaled =
+            tables.ChannelTablesFor({.white = kSensorWhite, .gains = {1, 1, 1, 1}, .highlightRatio = ratio});
+        const SampleTable& compressed = tables.HighlightTable(recovery);
+        const CDIBPtr expected = CreateDIB(kWidth, 4, PixelFormat::RGBA64);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgba pixel = PixelAt(camera, x, y);
+                double unclipped = 0;
+                double clipped = 0;
+                std::array<int, 3> hue;
+                for (int c = 0; c < 3; ++c) {
+                    const int sample = scaled[c][pixel[c]];
+                    unclipped += compressed[sample];
+                    hue[c] = std::min(Nearest(sample * (1 / ratio) + 0.5), 65535);
+                    clipped += hue[c];
+                }
+                Rgba rebuilt{0, 0, 0, 0};
+                for (int c = 0; c < 3; ++c) rebuilt[c] = Nearest(unclipped / clipped * hue[c] + 0.5);
+                SetPixelAt(expected, x, y, rebuilt);
+            }
+        }
+        EXPECT_TRUE(
+            SameImage(rig.core.RenderRAW(camera, rig.params, {.rect = camera->GetRect(), .phases = RawPhases::Camera}),
+                      expected));
+    }
 }
 
 }  // namespace
