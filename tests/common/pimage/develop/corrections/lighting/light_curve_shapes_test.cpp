@@ -197,31 +197,37 @@ private:
     std::uint64_t m_total = 0;
 };
 
-// Counts spread over every third row, at values that start from the row's own and wrap below `top`.
-std::vector<std::uint32_t> SpreadCounts(int top, int seed) {
+// Counts spread over every third row, at values from `low` up to below `top` that start from the row's own and wrap.
+std::vector<std::uint32_t> SpreadCounts(int low, int top, int seed) {
     std::vector<std::uint32_t> counts(kJointHistogramSize);
     for (int r = 0; r < 256; r += 3) {
-        for (int j = 0; j < 4; ++j) counts[r * 256 + (r * 7 + j * 61 + seed) % top] += 1 + (r + j + seed) % 4;
+        for (int j = 0; j < 4; ++j)
+            counts[r * 256 + low + (r * 7 + j * 61 + seed) % (top - low)] += 1 + (r + j + seed) % 4;
     }
     return counts;
 }
 
 TEST(LightCurve, AutomaticCurvesFollowTheirBandsAndTheirSearch) {
     struct Case {
-        int brighteningTop;  // Below the clip of a gain of 2, the search has to grow before it can halve.
-        int darkeningTop;
+        std::pair<int, int> brighteningLevels;  // Below the clip of a gain of 2, the search grows before it halves.
+        std::pair<int, int> darkeningLevels;    // Near white, the gains reach their limit.
         double spread;
         double amplitude;
         bool perceptual;
     };
     const Case cases[] = {
-        {256, 256, 1, 1, false}, {256, 256, 0.6, 1, true},  {100, 256, 0.35, 0.8, false},
-        {120, 60, 1, 1.3, true}, {256, 200, 0.0, 1, false},
+        {{0, 256}, {0, 256}, 1, 1, false},      {{0, 256}, {0, 256}, 0.6, 1, true},
+        {{0, 100}, {0, 256}, 0.35, 0.8, false}, {{0, 120}, {0, 60}, 1, 1.3, true},
+        {{0, 256}, {0, 200}, 0.0, 1, false},    {{0, 20}, {236, 256}, 0.8, 1, false},
+        {{0, 20}, {236, 256}, 0.5, 1.2, true},
     };
+    int reachesLimits = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
-        const std::vector<std::uint32_t> brightening = SpreadCounts(c.brighteningTop, 5);
-        const std::vector<std::uint32_t> darkening = SpreadCounts(c.darkeningTop, 11);
+        const std::vector<std::uint32_t> brightening =
+            SpreadCounts(c.brighteningLevels.first, c.brighteningLevels.second, 5);
+        const std::vector<std::uint32_t> darkening =
+            SpreadCounts(c.darkeningLevels.first, c.darkeningLevels.second, 11);
         CLCELightCurve light;
         light.SetPerceptualThresholds(c.perceptual);
         light.SetHistograms(brightening, darkening);
@@ -240,11 +246,13 @@ TEST(LightCurve, AutomaticCurvesFollowTheirBandsAndTheirSearch) {
         ASSERT_TRUE(light.BuildAutoDarkenCurve(c.spread, 70, c.amplitude, darken));
         const GainCurve expectedBrighten = reference.Brighten(c.spread, 60, c.amplitude);
         const GainCurve expectedDarken = reference.Darken(c.spread, 70, c.amplitude);
+        reachesLimits += std::ranges::max(expectedBrighten) == 6 && std::ranges::max(expectedDarken) == 3;
         for (int i = 0; i < 256; ++i) {
             ASSERT_NEAR(brighten[i], expectedBrighten[i], 1e-9) << i;
             ASSERT_NEAR(darken[i], expectedDarken[i], 1e-9) << i;
         }
     }
+    EXPECT_GT(reachesLimits, 0);
 }
 
 }  // namespace
