@@ -1,3 +1,4 @@
+#include "common/pimage/d2d/nlm/pyramid_nlm_denoise.h"
 #include "common/pimage/develop/core/effects_stage.h"
 #include "common/pimage/develop/render/detail_stage.h"
 #include "tests/common/pimage/d2d/d2d_fixture.h"
@@ -96,6 +97,31 @@ TEST(DetailStage, ADetailGroupSwitchesOnAnInactiveSharpeningSection) {
     EXPECT_TRUE(SameImage(Develop(Scene(), params, forced), Scene()));
     params.DetailBrushes.Active = 1;
     EXPECT_TRUE(SameImage(Develop(Scene(), params), Sharpened(75, 2, 1)));
+}
+
+// Either of the first two forced noise switches runs the noise filter, which shows its detail, even with no amounts.
+TEST(DetailStage, AForcedNoiseSwitchRunsTheNoiseFilterWithoutAmounts) {
+    for (const int forced : {0, 1}) {
+        SCOPED_TRACE(forced);
+        CDevelopParams params;
+        params.NoiseReduction.Active = 1;
+        params.NoiseReduction.Luma = params.NoiseReduction.Color = 0;
+        CDevelopRenderContext context;
+        context.forceNoise[forced] = true;
+
+        CPyramidNLMDenoiseParams denoise;
+        denoise.m_scale = 1;
+        denoise.m_lumaAmount = denoise.m_colorAmount = 0;
+        denoise.m_lumaStrength = static_cast<float>(params.NoiseReduction.LumaStrength);
+        denoise.m_showLumaDetail = forced == 0;
+        denoise.m_showColorDetail = forced == 1;
+        denoise.m_preserveDetail = static_cast<float>(params.NoiseReduction.PreserveDetail);
+        denoise.m_preserveDetailThreshold = static_cast<float>(params.NoiseReduction.PreserveDetailThreshold);
+        const CDIBPtr expected = CPyramidNLMDenoise().Run(Scene(), denoise);
+        ASSERT_TRUE(expected);
+        EXPECT_FALSE(SameImage(expected, Scene()));
+        EXPECT_TRUE(SameImage(Develop(Scene(), params, context), expected));
+    }
 }
 
 }  // namespace
