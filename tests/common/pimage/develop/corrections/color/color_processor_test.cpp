@@ -465,34 +465,43 @@ TEST(ColorProcessor, TheHslModeScalesSaturationAndBrightensByTheLightness) {
 }
 
 // Band percents of hue are fiftieths, of saturation and brightness hundredths; in the HSL mode a weighted hue band
-// turns by 30 units per whole, saturation and brightness by 100, as the global curves do with those amounts. The
-// percents are chosen so that single precision lands on whole numbers.
+// turns by 30 units per whole, saturation and brightness by 100, as the global curves do with those amounts. Each
+// entry's hue and saturation are cut to whole units, its brightness is not: two entries of 7.5 or 12.5 units, one
+// from a gradient and one from a radial gradient, give 14 and 24 units of hue and saturation but 25 of brightness. The
+// percents are chosen so that single precision lands on whole numbers and halves.
 TEST(ColorProcessor, LocalBandsInTheHslModeActAsTheirShareOfTheCurves) {
     const struct {
         int hue, saturation, brightness;
         float weight;
+        bool twice;
         std::function<void(Params&)> curves;
     } cases[] = {
-        {50, 0, 0, 1, [](Params& p) { p.HueCurve.fill(30); }},
-        {50, 0, 0, 0.5f, [](Params& p) { p.HueCurve.fill(15); }},
-        {-25, 0, 0, 1, [](Params& p) { p.HueCurve.fill(-15); }},
-        {0, 50, 0, 1, [](Params& p) { p.SaturationCurve.fill(50); }},
-        {0, 0, 50, 0.5f, [](Params& p) { p.BrightnessCurve.fill(25); }},
+        {50, 0, 0, 1, false, [](Params& p) { p.HueCurve.fill(30); }},
+        {50, 0, 0, 0.5f, false, [](Params& p) { p.HueCurve.fill(15); }},
+        {-25, 0, 0, 1, false, [](Params& p) { p.HueCurve.fill(-15); }},
+        {0, 50, 0, 1, false, [](Params& p) { p.SaturationCurve.fill(50); }},
+        {0, 0, 50, 0.5f, false, [](Params& p) { p.BrightnessCurve.fill(25); }},
+        {50, 0, 0, 0.25f, true, [](Params& p) { p.HueCurve.fill(14); }},
+        {0, 50, 0, 0.25f, true, [](Params& p) { p.SaturationCurve.fill(24); }},
+        {0, 0, 50, 0.25f, true, [](Params& p) { p.BrightnessCurve.fill(25); }},
     };
     for (const auto& c : cases) {
         CDevelopParams recipe;
-        SelectiveAdjustment& adjustment = recipe.TuningRadialGradients.Adjustments[3];
-        adjustment.Active = 1;
-        adjustment.Hue.fill(c.hue);
-        adjustment.Sat.fill(c.saturation);
-        adjustment.Bri.fill(c.brightness);
-        adjustment.Mask = CDIBFactory::GetGrayDIB(1, 1);
+        for (CSelectiveAdjustmentGroup* group : {&recipe.TuningGradients, &recipe.TuningRadialGradients}) {
+            SelectiveAdjustment& adjustment = group->Adjustments[3];
+            adjustment.Active = 1;
+            adjustment.Hue.fill(c.hue);
+            adjustment.Sat.fill(c.saturation);
+            adjustment.Bri.fill(c.brightness);
+            adjustment.Mask = CDIBFactory::GetGrayDIB(1, 1);
+        }
         CAdvancedColorProcessor processor;
         ASSERT_TRUE(processor.SetParams(With(kHsl), false));
         processor.PrepareSelectiveAdjustments(recipe);
         const SelectiveWeight entry{c.weight, 3};
+        const std::span<const SelectiveWeight> gradients = c.twice ? std::span(&entry, 1) : std::span(&entry, 0);
         for (const Rgb& rgb : {kGreen, Rgb{220, 160, 130}, Rgb{40, 60, 200}}) {
-            EXPECT_EQ(ProcessedLocally(processor, rgb, {.bands = {{{}, {}, {&entry, 1}}}}),
+            EXPECT_EQ(ProcessedLocally(processor, rgb, {.bands = {{{}, gradients, {&entry, 1}}}}),
                       Processed(With(kHsl, c.curves), rgb))
                 << "case " << &c - cases << ", " << testing::PrintToString(rgb);
         }
