@@ -3,12 +3,12 @@
 
 namespace ovk::test::reference {
 
-// Eight-bit colour: 306, 601 and 117 of 1024, rounded half up.
+// 306, 601 and 117 of 1024, rounded half up; samples of 8 or 16 bits.
 constexpr int RoundedLuma(int red, int green, int blue) {
     return (306 * red + 601 * green + 117 * blue + 512) >> 10;
 }
 
-// Eight-bit colour: the same weights, truncated.
+// The same weights, truncated.
 constexpr int TruncatedLuma(int red, int green, int blue) {
     return (306 * red + 601 * green + 117 * blue) >> 10;
 }

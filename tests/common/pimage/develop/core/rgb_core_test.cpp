@@ -265,12 +265,14 @@ TEST(RgbCore, AutomaticLightingFollowsAChangeOfExposure) {
     EXPECT_TRUE(SameImage(reused.Render(scene), fresh.Render(scene)));
 }
 
-// The blur behind soft focus has a fiftieth of the image's diagonal as its radius, rounded, and at least 1.
+// The blur behind soft focus has a fiftieth of the image's diagonal as its radius, rounded, and at least 1. Two
+// diagonals give just under and just over a half, where a share a twentieth larger or smaller rounds the other way.
 TEST(RgbCore, BlursForTheTuningStageByAShareOfTheDiagonal) {
     const struct {
         SIZE size;
         int radius;
-    } cases[] = {{{138, 184}, 5}, {{60, 200}, 4}, {{70, 40}, 2}, {{12, 16}, 1}, {{3, 4}, 1}};
+    } cases[] = {{{138, 184}, 5}, {{60, 200}, 4}, {{72, 100}, 2}, {{80, 98}, 3},
+                 {{70, 40}, 2},   {{12, 16}, 1},  {{3, 4}, 1}};
     for (const auto& [size, radius] : cases) {
         ASSERT_EQ(radius, std::max(1, static_cast<int>(std::floor(std::hypot(size.cx, size.cy) * 0.02 + 0.5))));
         const CDIBPtr scene = SceneImage(size.cx, size.cy, PixelFormat::BGR24);

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "tests/support/reference_luma.h"
+
 namespace ovk::test::reference {
 
 struct Hsl {

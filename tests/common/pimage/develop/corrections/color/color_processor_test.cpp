@@ -417,7 +417,8 @@ TEST(ColorProcessor, ALocalBandActsByItsWeightAndOnlyWithAMask) {
     }
 }
 
-// A positive saturation percent p scales S by 1 + p / 64; the brightness moves every channel by
+// A positive saturation percent p scales S by 1 + p / 64 and converts back; a negative one scales it by 1 + p / 100 and
+// moves each channel toward the 79/156/21 grey by what is lost. The brightness moves every channel by
 // (1 - 0.2 x 4.8^(1.04 - 2.6 min(L, 1 - L))) x 2 x brightness x S, brightness x 256 for 16-bit samples.
 Rgb SaturatedAndBrightened(Rgb rgb, const Params& params, bool deep) {
     const int max = deep ? 65535 : 255;
@@ -426,8 +427,24 @@ Rgb SaturatedAndBrightened(Rgb rgb, const Params& params, bool deep) {
     if (hsl.h <= -1) return rgb;
     const auto index = static_cast<int>(std::nearbyint(hsl.h * 255.0f));
     const int percent = static_cast<int>(params.Saturation * 100 + 0.5f) + params.SaturationCurve[index];
-    const float saturation = std::min((static_cast<float>(percent) * 0.015625f + 1) * hsl.s, 1.0f);
-    const auto converted = deep ? HSLToRGB16({hsl.h, saturation, hsl.l}) : HSLToRGB({hsl.h, saturation, hsl.l});
+    std::array<int, 3> converted{};
+    if (percent < 0) {
+        const float ratio = std::max((static_cast<float>(percent) * 0.01f + 1) * hsl.s, 0.0f) / hsl.s;
+        const float lost = 1 - ratio;
+        const int grey = (static_cast<int>(std::nearbyint(lost * 79)) * rgb[0] +
+                          static_cast<int>(std::nearbyint(lost * 156)) * rgb[1] +
+                          static_cast<int>(std::nearbyint(lost * 21)) * rgb[2]) >>
+                         8;
+        for (int c = 0; c < 3; ++c) {
+            converted[c] = std::clamp(
+                static_cast<int>(std::nearbyint(static_cast<float>(rgb[c]) * ratio + static_cast<float>(grey))), 0,
+                max);
+        }
+    } else {
+        const float saturation = std::min((static_cast<float>(percent) * 0.015625f + 1) * hsl.s, 1.0f);
+        const auto back = deep ? HSLToRGB16({hsl.h, saturation, hsl.l}) : HSLToRGB({hsl.h, saturation, hsl.l});
+        converted = {back[0], back[1], back[2]};
+    }
     float brightness = static_cast<float>(params.BrightnessCurve[index]);
     if (brightness == 0) return {converted[0], converted[1], converted[2]};
     if (deep) brightness *= 256;
@@ -450,6 +467,8 @@ TEST(ColorProcessor, TheHslModeScalesSaturationAndBrightensByTheLightness) {
         With(kHsl, [](Params& p) { p.BrightnessCurve.fill(23); }),
         With(kHsl, [](Params& p) { p.BrightnessCurve.fill(-17), p.Saturation = 0.2f; }),
         With(kHsl, byHue),
+        With(kHsl, [](Params& p) { p.SaturationCurve.fill(-40), p.BrightnessCurve.fill(9); }),
+        With(kHsl, [](Params& p) { p.Saturation = -0.23f; }),
     };
     const Rgb colours[] = {{120, 100, 90}, {220, 160, 130}, {40, 60, 200}, {200, 230, 210},
                            {90, 30, 40},   {250, 20, 240},  {5, 9, 7},     {128, 131, 127}};
@@ -465,34 +484,43 @@ TEST(ColorProcessor, TheHslModeScalesSaturationAndBrightensByTheLightness) {
 }
 
 // Band percents of hue are fiftieths, of saturation and brightness hundredths; in the HSL mode a weighted hue band
-// turns by 30 units per whole, saturation and brightness by 100, as the global curves do with those amounts. The
-// percents are chosen so that single precision lands on whole numbers.
+// turns by 30 units per whole, saturation and brightness by 100, as the global curves do with those amounts. Each
+// entry's hue and saturation are cut to whole units, its brightness is not: two entries of 7.5 or 12.5 units, one
+// from a gradient and one from a radial gradient, give 14 and 24 units of hue and saturation but 25 of brightness. The
+// percents are chosen so that single precision lands on whole numbers and halves.
 TEST(ColorProcessor, LocalBandsInTheHslModeActAsTheirShareOfTheCurves) {
     const struct {
         int hue, saturation, brightness;
         float weight;
+        bool twice;
         std::function<void(Params&)> curves;
     } cases[] = {
-        {50, 0, 0, 1, [](Params& p) { p.HueCurve.fill(30); }},
-        {50, 0, 0, 0.5f, [](Params& p) { p.HueCurve.fill(15); }},
-        {-25, 0, 0, 1, [](Params& p) { p.HueCurve.fill(-15); }},
-        {0, 50, 0, 1, [](Params& p) { p.SaturationCurve.fill(50); }},
-        {0, 0, 50, 0.5f, [](Params& p) { p.BrightnessCurve.fill(25); }},
+        {50, 0, 0, 1, false, [](Params& p) { p.HueCurve.fill(30); }},
+        {50, 0, 0, 0.5f, false, [](Params& p) { p.HueCurve.fill(15); }},
+        {-25, 0, 0, 1, false, [](Params& p) { p.HueCurve.fill(-15); }},
+        {0, 50, 0, 1, false, [](Params& p) { p.SaturationCurve.fill(50); }},
+        {0, 0, 50, 0.5f, false, [](Params& p) { p.BrightnessCurve.fill(25); }},
+        {50, 0, 0, 0.25f, true, [](Params& p) { p.HueCurve.fill(14); }},
+        {0, 50, 0, 0.25f, true, [](Params& p) { p.SaturationCurve.fill(24); }},
+        {0, 0, 50, 0.25f, true, [](Params& p) { p.BrightnessCurve.fill(25); }},
     };
     for (const auto& c : cases) {
         CDevelopParams recipe;
-        SelectiveAdjustment& adjustment = recipe.TuningRadialGradients.Adjustments[3];
-        adjustment.Active = 1;
-        adjustment.Hue.fill(c.hue);
-        adjustment.Sat.fill(c.saturation);
-        adjustment.Bri.fill(c.brightness);
-        adjustment.Mask = CDIBFactory::GetGrayDIB(1, 1);
+        for (CSelectiveAdjustmentGroup* group : {&recipe.TuningGradients, &recipe.TuningRadialGradients}) {
+            SelectiveAdjustment& adjustment = group->Adjustments[3];
+            adjustment.Active = 1;
+            adjustment.Hue.fill(c.hue);
+            adjustment.Sat.fill(c.saturation);
+            adjustment.Bri.fill(c.brightness);
+            adjustment.Mask = CDIBFactory::GetGrayDIB(1, 1);
+        }
         CAdvancedColorProcessor processor;
         ASSERT_TRUE(processor.SetParams(With(kHsl), false));
         processor.PrepareSelectiveAdjustments(recipe);
         const SelectiveWeight entry{c.weight, 3};
+        const std::span<const SelectiveWeight> gradients = c.twice ? std::span(&entry, 1) : std::span(&entry, 0);
         for (const Rgb& rgb : {kGreen, Rgb{220, 160, 130}, Rgb{40, 60, 200}}) {
-            EXPECT_EQ(ProcessedLocally(processor, rgb, {.bands = {{{}, {}, {&entry, 1}}}}),
+            EXPECT_EQ(ProcessedLocally(processor, rgb, {.bands = {{{}, gradients, {&entry, 1}}}}),
                       Processed(With(kHsl, c.curves), rgb))
                 << "case " << &c - cases << ", " << testing::PrintToString(rgb);
         }

@@ -121,7 +121,8 @@ TEST(Tuning, MasksOfAnySizePlaceLocalClarityAndTheOverlay) {
 }
 
 // A mask column is the image column scaled and rounded to nearest; a mask row, from the top, is the image's height
-// scaled and cut less the memory row scaled and cut. Every mask sample here differs from its neighbours.
+// scaled and cut less the memory row scaled and cut. Every mask sample here differs from its neighbours. A frame only
+// limits the pixels that change: the mask still covers the whole image, as it does for the render's other stages.
 TEST(Tuning, AMaskSmallerThanTheImageIsReadWhereTheScaledPositionRounds) {
     constexpr SIZE kImage{61, 40};
     constexpr SIZE kMask{20, 7};
@@ -133,19 +134,30 @@ TEST(Tuning, AMaskSmallerThanTheImageIsReadWhereTheScaledPositionRounds) {
     adjustment.Clarity = 60;
     // Top-down, so the memory row of the mask is its height less one less the row painted.
     adjustment.Mask = PaintImage(kMask.cx, kMask.cy, Gray8, [](int x, int y) { return UnitColor{(x + y) % 2 * 1.0}; });
-    const CDIBPtr local = Tune(scene, [&](Params& p) { p.Develop = &recipe, p.FullSize = kImage; });
     const CDIBPtr global = Tune(scene, [](Params& p) { p.ClarityStrength = 0.6; });
-    ASSERT_TRUE(local && global);
+    ASSERT_TRUE(global);
     const double across = static_cast<double>(kMask.cx) / kImage.cx;
     const double down = static_cast<double>(kMask.cy) / kImage.cy;
-    EXPECT_TRUE(EveryPixelIs(local, [&](int x, int y) {
-        const int memoryRow = kImage.cy - 1 - y;
-        const int column = std::min(static_cast<int>(std::floor(x * across + 0.5)), static_cast<int>(kMask.cx) - 1);
-        const int fromTop =
-            std::clamp(static_cast<int>(std::trunc(kImage.cy * down)) - static_cast<int>(std::trunc(memoryRow * down)),
-                       0, static_cast<int>(kMask.cy) - 1);
-        return PixelAt((column + fromTop) % 2 ? global : scene, x, y);
-    }));
+    for (const RECT frame : {RECT{}, RECT{4, 3, 52, 29}}) {
+        const CDIBPtr local =
+            Tune(scene, [&](Params& p) { p.Develop = &recipe, p.FullSize = kImage, p.FrameRect = frame; });
+        ASSERT_TRUE(local);
+        const RECT changed = frame.right > frame.left ? frame : RECT{0, 0, kImage.cx, kImage.cy};
+        EXPECT_TRUE(EveryPixelIs(
+            local,
+            [&](int x, int y) {
+                if (x < changed.left || x >= changed.right || y < changed.top || y >= changed.bottom)
+                    return PixelAt(scene, x, y);
+                const int memoryRow = kImage.cy - 1 - y;
+                const int column =
+                    std::min(static_cast<int>(std::floor(x * across + 0.5)), static_cast<int>(kMask.cx) - 1);
+                const int fromTop = std::clamp(
+                    static_cast<int>(std::trunc(kImage.cy * down)) - static_cast<int>(std::trunc(memoryRow * down)), 0,
+                    static_cast<int>(kMask.cy) - 1);
+                return PixelAt((column + fromTop) % 2 ? global : scene, x, y);
+            }))
+            << "frame " << frame.left << " " << frame.top << " " << frame.right << " " << frame.bottom;
+    }
 }
 
 TEST(Tuning, IsNotBuiltForAWorkerRequest) {
