@@ -99,17 +99,20 @@ TEST_F(RenderingPhase, DefringingTakesSaturationFromHuesNearTheDefringeColour) {
 }
 
 // Lighting without response curves scales each sample by the brightening table at its level and by the darkening
-// gain d, and lifts it by (1 - d) x 65535 and a half before rounding; a sample below 256 becomes 0.
+// gain d, and lifts it by (1 - d) x 65535 and a half before rounding; a sample below 256 becomes 0, also where the
+// darkening gain of 1 would keep it.
 TEST_F(RenderingPhase, LightingRoundsTheDarkenedSampleAfterAddingItsBase) {
     constexpr int kWidth = 256;
     constexpr int kHeight = 4;
     GainCurve brighten, darken;
     for (int i = 0; i < 256; ++i) {
         brighten[i] = 1 + 0.8 * std::exp(-(i - 100.0) * (i - 100.0) / 3000);
-        darken[i] = 1 + 1.3 * i / 255 + 0.0371 * (1 + std::sin(i * 0.7));
+        darken[i] = i < 8 ? 1 : 1 + 1.3 * i / 255 + 0.0371 * (1 + std::sin(i * 0.7));
     }
     CDevelopLightingParams& lighting = LightingIn(params, CDevelopLightingParams::kModeAdvanced);
     lighting.UseStoredCurves = 1;
+    // The legacy working space keeps the darkest samples apart in the output.
+    params.BrightnessContrastCurves.UseLegacyCameraCurve = 1;
     lighting.BrighteningCurve = brighten;
     lighting.DarkeningCurve = darken;
 
