@@ -75,8 +75,9 @@ PixelStage DefringeStage(const RenderJob& job, const PlacedPlane& fringes) {
     constexpr float kLeastLikeness = 0.1f;
     const CDevelopChromaticAberrationParams& section = job.params.ChromaticAberration;
     const auto hue = static_cast<float>(0.8 + (section.nDefringeColor - 50.0) * 0.005);
-    const auto strength = static_cast<float>(section.nDefringeStrength * 0.1 *
-                                             (1 + 0.1 * (section.nDefringeRadius * job.context.renderScale - 1)));
+    // Single precision throughout: a product in double rounds some samples the other way.
+    const float radius = static_cast<float>(section.nDefringeRadius) * static_cast<float>(job.context.renderScale);
+    const float strength = static_cast<float>(section.nDefringeStrength) * 0.1f * (1 + 0.1f * (radius - 1));
     std::array<float, 256> likenesses;
     FillGaussianCurve(kCentre, 0, 1, 8, likenesses);
 

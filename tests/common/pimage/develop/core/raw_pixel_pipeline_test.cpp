@@ -59,7 +59,9 @@ TEST_F(RenderingPhase, DefringingTakesSaturationFromHuesNearTheDefringeColour) {
         double scale;
         int colour;
     };
-    const Case cases[] = {{10, 1, 1, 50}, {6, 3, 0.5, 62}, {8, 7, 1, 35}, {4, 2, 0.25, 80}, {10, 10, 2, 50}};
+    // The last two round one sample the other way when the strength is reckoned in double precision.
+    const Case cases[] = {{10, 1, 1, 50},  {6, 3, 0.5, 62}, {8, 7, 1, 35},  {4, 2, 0.25, 80},
+                          {10, 10, 2, 50}, {4, 7, 1, 50},   {7, 3, 0.5, 35}};
     const CDIBPtr working = HueSweep();
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -68,7 +70,8 @@ TEST_F(RenderingPhase, DefringingTakesSaturationFromHuesNearTheDefringeColour) {
         params.ChromaticAberration.nDefringeRadius = c.radius;
         params.ChromaticAberration.nDefringeColor = c.colour;
         const auto hue = static_cast<float>(0.8 + (c.colour - 50) * 0.005);
-        const auto strength = static_cast<float>(c.strength * 0.1 * (1 + 0.1 * (c.radius * c.scale - 1)));
+        const float strength = static_cast<float>(c.strength) * 0.1f *
+                               (1 + 0.1f * (static_cast<float>(c.radius) * static_cast<float>(c.scale) - 1));
         std::array<float, 256> likeness;
         for (int i = 0; i < 256; ++i) likeness[i] = std::exp(-static_cast<float>((i - 128) * (i - 128)) / 128.0f);
 
@@ -96,17 +99,20 @@ TEST_F(RenderingPhase, DefringingTakesSaturationFromHuesNearTheDefringeColour) {
 }
 
 // Lighting without response curves scales each sample by the brightening table at its level and by the darkening
-// gain d, and lifts it by (1 - d) x 65535 and a half before rounding; a sample below 256 becomes 0.
+// gain d, and lifts it by (1 - d) x 65535 and a half before rounding; a sample below 256 becomes 0, also where the
+// darkening gain of 1 would keep it.
 TEST_F(RenderingPhase, LightingRoundsTheDarkenedSampleAfterAddingItsBase) {
     constexpr int kWidth = 256;
     constexpr int kHeight = 4;
     GainCurve brighten, darken;
     for (int i = 0; i < 256; ++i) {
         brighten[i] = 1 + 0.8 * std::exp(-(i - 100.0) * (i - 100.0) / 3000);
-        darken[i] = 1 + 1.3 * i / 255 + 0.0371 * (1 + std::sin(i * 0.7));
+        darken[i] = i < 8 ? 1 : 1 + 1.3 * i / 255 + 0.0371 * (1 + std::sin(i * 0.7));
     }
     CDevelopLightingParams& lighting = LightingIn(params, CDevelopLightingParams::kModeAdvanced);
     lighting.UseStoredCurves = 1;
+    // The legacy working space keeps the darkest samples apart in the output.
+    params.BrightnessContrastCurves.UseLegacyCameraCurve = 1;
     lighting.BrighteningCurve = brighten;
     lighting.DarkeningCurve = darken;
 
