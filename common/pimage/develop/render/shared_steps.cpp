@@ -55,8 +55,8 @@ std::optional<CDIBPtr> CDevelopProcessor::GetEdgeMap(const CDIBPtr& image, const
     return m_edgeMap;
 }
 
-// Runs the RAW core's first phase, and makes `request` that of the second. Without an edge map the second phase finds
-// no fringes, and still renders.
+// Runs the RAW core's first phase, and makes `request` that of the second. The edge map is built only for a recipe
+// that defringes, as the core finds fringes in any map it is given; without one the second phase still renders.
 CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelopParams& params,
                                              RenderRequest& request) {
     RenderRequest first = request;
@@ -67,6 +67,7 @@ CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelo
 
     request.phases = RawPhases::Rendering;
     if (working->GetSize() != image->GetSize()) request.fullSize = image->GetSize();
+    if (!IsDefringeActive(params)) return working;
     const std::optional<CDIBPtr> fringes = GetEdgeMap(working, params);
     if (!fringes) return {};
     request.fringeMap = *fringes;
