@@ -108,9 +108,9 @@ TEST(FullDevelopOrder, EachColourSectionAloneIsRendered) {
 }
 
 // Each stage's share of the progress, by the weights of its stage: demosaic 3, lens warp 5, geometry 1 for the lens and
-// 2 for the straightening, clone/heal 3, lighting 1 and once more 1 and the geometry's weight on RAW data, the render
-// 2 x 0.5, red-eye 1, sharpening 1 and noise reduction 5. The lens warp, the geometry, clone/heal and red-eye report
-// rows instead, out of their own row counts.
+// 2 for the straightening, clone/heal 3, lighting 1 and the geometry's weight on RAW data, the render 2 x 0.5, red-eye
+// 1, sharpening 1 and noise reduction 5; lighting counts once more in the whole, in a last share where nothing reports.
+// The lens warp, the geometry, clone/heal and red-eye report rows instead, out of their own row counts.
 TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
     struct Share {
         double weight;
@@ -125,8 +125,15 @@ TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
     const Case cases[] = {
         {true,
          {"Straighten", "Lighting", "RedEye", "Sharpening"},
-         {{3, true}, {5, false}, {kGeometry, false}, {1 + 1 + kGeometry, true}, {1, true}, {1, false}, {1, true}}},
-        {false, {"Heal", "Lighting", "Sharpening"}, {{3, false}, {1 + 1, true}, {1, true}, {1, true}}},
+         {{3, true},
+          {5, false},
+          {kGeometry, false},
+          {1 + kGeometry, true},
+          {1, true},
+          {1, false},
+          {1, true},
+          {1, false}}},
+        {false, {"Heal", "Lighting", "Sharpening"}, {{3, false}, {1, true}, {1, true}, {1, true}, {1, false}}},
     };
     constexpr double kFull = 100000;  // Thousandths of a percent.
     const platform::ScopedProcessorCount oneThread(1);
@@ -152,7 +159,9 @@ TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
             if (share.inPercent) ranges.emplace_back(kFull * done / total, kFull * (done + share.weight) / total);
             done += share.weight;
         }
-        EXPECT_TRUE(std::ranges::is_sorted(reports));
+        // In order, but for a rounding where one share meets the next.
+        EXPECT_EQ(std::ranges::adjacent_find(reports, [](int before, int after) { return after < before - 1; }),
+                  reports.end());
         for (const auto& [start, end] : ranges) {
             EXPECT_TRUE(std::ranges::any_of(reports, [&](int report) { return std::abs(report - start) <= 1; }))
                 << "nothing reported at " << start;
