@@ -204,24 +204,34 @@ TEST(FullDevelopOrder, TheGeometryPlacesMasksInTheirAdmittedGeometry) {
     }
 }
 
-// A RAW develop may take its lighting levels from an image of the context's own, rendered neutrally.
-TEST(FullDevelopOrder, ARawDevelopTakesItsLightingLevelsFromTheContextsImage) {
-    CDevelopRenderContext context = RawContext();
-    context.demosaic = false;
-    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
-    context.lightingSourceImage = NoiseImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
-    const CDevelopParams params = Recipe({"Lighting"});
+// A RAW develop may take its lighting levels from an image of the context's own, rendered neutrally; an RGB develop
+// always takes them from its picture.
+TEST(FullDevelopOrder, OnlyARawDevelopTakesItsLightingLevelsFromTheContextsImage) {
+    for (const bool raw : {true, false}) {
+        SCOPED_TRACE(raw ? "RAW" : "RGB");
+        CDevelopRenderContext context = raw ? RawContext() : CDevelopRenderContext();
+        context.demosaic = false;
+        const PixelFormat format = raw ? PixelFormat::RGBA64 : PixelFormat::BGR24;
+        const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, format);
+        const CDIBPtr lighting = NoiseImage(kSize.cx, kSize.cy, format);
+        const CDevelopParams params = Recipe({"Lighting"});
 
-    CRenderCore core(context);
-    CDIBPtr neutral = core.RenderRGB(context.lightingSourceImage, CDevelopParams(), {.rect = kWhole});
-    ASSERT_TRUE(neutral);
-    BuildLevels(core, neutral);
-    CDIBPtr expected = core.RenderRAW(source, params, {.rect = kWhole});
-    ASSERT_TRUE(expected);
-    SetAlphaOpaque(expected);
-    EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
-    context.lightingSourceImage.Release();
-    EXPECT_FALSE(SameImage(Develop(source, params, context), expected));
+        const auto withLevelsOf = [&](const CDIBPtr& image) {
+            CRenderCore core(context);
+            const CDIBPtr levels = raw ? core.RenderRGB(image, CDevelopParams(), {.rect = kWhole}) : image;
+            if (!levels) return CDIBPtr();
+            BuildLevels(core, levels);
+            CDIBPtr rendered = raw ? core.RenderRAW(source, params, {.rect = kWhole})
+                                   : core.RenderRGB(source, params, {.rect = kWhole});
+            if (rendered && rendered->HasAlpha()) SetAlphaOpaque(rendered);
+            return rendered;
+        };
+        const CDIBPtr expected = withLevelsOf(raw ? lighting : source);
+        ASSERT_TRUE(expected);
+        ASSERT_FALSE(SameImage(expected, withLevelsOf(raw ? source : lighting)));
+        context.lightingSourceImage = lighting;
+        EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
+    }
 }
 
 // With nothing to render, the statistics switch still has the RGB core count the picture.
