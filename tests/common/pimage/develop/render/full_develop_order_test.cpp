@@ -133,12 +133,14 @@ TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
           {1, false},
           {1, true},
           {1, false}}},
-        {false, {"Heal", "Lighting", "Sharpening"}, {{3, false}, {1, true}, {1, true}, {1, true}, {1, false}}},
+        {false,
+         {"Straighten", "Heal", "Lighting", "Sharpening"},
+         {{kGeometry, false}, {3, false}, {1, true}, {1, true}, {1, true}, {1, false}}},
     };
     constexpr double kFull = 100000;  // Thousandths of a percent.
     const platform::ScopedProcessorCount oneThread(1);
     for (const Case& each : cases) {
-        SCOPED_TRACE(*each.recipe.begin());
+        SCOPED_TRACE(each.raw ? "RAW" : "RGB");
         CDevelopRenderContext context = each.raw ? RawContext() : CDevelopRenderContext();
         context.rawSettings.renderParams.lensWarp.planes[0].radial[1] = -0.05;
         CDevelopParams params = Recipe(each.recipe);
