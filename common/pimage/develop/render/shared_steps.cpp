@@ -44,14 +44,9 @@ bool CDevelopProcessor::PrepareLightingIfActive(const CDIBPtr& source, const CDe
 // stops it.
 std::optional<CDIBPtr> CDevelopProcessor::GetEdgeMap(const CDIBPtr& image, const CDevelopParams& params) {
     if (m_edgeMap && m_edgeMap->GetSize() == image->GetSize()) return m_edgeMap;
-    const Progress outer = params.RowProgress();
-    bool stopped = false;
-    const auto watch = [&](int position, int maximum) {
-        stopped = stopped || !outer.Report(position, maximum);
-        return !stopped;
-    };
-    m_edgeMap = BuildEdgeMap(image, params, static_cast<float>(m_context.renderScale), Progress::To(watch));
-    if (stopped) return std::nullopt;
+    WatchedProgress progress(params.RowProgress());
+    m_edgeMap = BuildEdgeMap(image, params, static_cast<float>(m_context.renderScale), progress.Get());
+    if (progress.Stopped()) return std::nullopt;
     return m_edgeMap;
 }
 
