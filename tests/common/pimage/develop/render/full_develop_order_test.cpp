@@ -23,12 +23,13 @@ CDIBPtr Scene() {
 }
 
 // A scene with a red pupil where the RedEye control marks an eye.
-CDIBPtr RedEyed() {
-    const CDIBPtr scene = Scene();
-    return PaintImage(kSize.cx, kSize.cy, PixelFormat::BGR24, [&](int x, int y) {
+CDIBPtr RedEyed(PixelFormat format = PixelFormat::BGR24) {
+    const CDIBPtr scene = SceneImage(kSize.cx, kSize.cy, format);
+    const double max = format == PixelFormat::BGR24 ? 255.0 : 65535.0;
+    return PaintImage(kSize.cx, kSize.cy, format, [&](int x, int y) {
         if (std::hypot(x - 36, y - 31) < 5) return UnitColor{0.75, 0.1, 0.12, 1};
         const Rgba pixel = PixelAt(scene, x, y);
-        return UnitColor{pixel[0] / 255.0, pixel[1] / 255.0, pixel[2] / 255.0, 1};
+        return UnitColor{pixel[0] / max, pixel[1] / max, pixel[2] / max, 1};
     });
 }
 
@@ -62,6 +63,29 @@ TEST(FullDevelopOrder, RedEyeComesBeforeNoiseReductionAndSharpening) {
         ASSERT_FALSE(SameImage(expected, source));
         EXPECT_TRUE(SameImage(Develop(source, params), expected));
     }
+}
+
+// With 8-bit output, red-eye works on the 8-bit picture.
+TEST(FullDevelopOrder, RedEyeComesAfterTheEightBitConversion) {
+    CDevelopRenderContext context;
+    context.eightBitOutput = true;
+    const CDevelopParams params = Recipe({"RedEye"});
+    const CDIBPtr source = RedEyed(PixelFormat::RGBA64);
+    const auto removeRedEyes = [&](const CDIBPtr& image) {
+        CRedEyeParams eyes;
+        eyes.eyePositions = params.RedEye.EyePositions;
+        eyes.eyeSizes = params.RedEye.EyeSizes;
+        eyes.darkeningAmounts = params.RedEye.EyeDarkeningAmounts;
+        return CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = kWhole, .geometry = &params})
+            .Run(image, eyes);
+    };
+    CDIBPtr expected = CDIBFactory::CloneDIB(source);
+    ASSERT_TRUE(ConvertTo8BitPerSample(expected));
+    expected = removeRedEyes(expected);
+    CDIBPtr late = removeRedEyes(source);
+    ASSERT_TRUE(late && ConvertTo8BitPerSample(late));
+    ASSERT_FALSE(SameImage(expected, late));
+    EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
 }
 
 // The level images that lighting reads, as the lighting preparation makes them of an 8-bit image.
