@@ -73,4 +73,25 @@ private:
     double m_extent = 1.0;
 };
 
+// Passes reports on to `outer` and keeps whether it asked to stop, so that a caller can tell a stop from a failure.
+// `Get` reports to this object, which must outlive what it returns.
+class WatchedProgress {
+public:
+    explicit WatchedProgress(Progress outer) : m_outer(outer) {}
+    WatchedProgress(const WatchedProgress&) = delete;
+    WatchedProgress& operator=(const WatchedProgress&) = delete;
+
+    Progress Get() { return m_outer ? Progress::To(*this) : Progress(); }
+    bool Stopped() const { return m_stopped; }
+
+    bool operator()(int position, int maximum) {
+        m_stopped = m_stopped || !m_outer.Report(position, maximum);
+        return !m_stopped;
+    }
+
+private:
+    Progress m_outer;
+    bool m_stopped = false;
+};
+
 }  // namespace ovk

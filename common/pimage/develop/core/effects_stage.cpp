@@ -92,16 +92,11 @@ public:
         const CDIBPtr layer = CGrain().RenderGrain(image->GetSize(), grain);
         if (!layer) return {};
 
-        const Progress outer = m_params.RowProgress();
-        bool stopped = false;
-        const auto watch = [&](int position, int maximum) {
-            stopped = stopped || !outer.Report(position, maximum);
-            return !stopped;
-        };
-        const CDIBPtr grained = BlendLayerToCopy(
-            image, {}, layer, {}, {.mode = LayerBlendMode::Overlay, .opacityPercent = m_style.GrainAmount},
-            outer ? Progress::To(watch) : Progress());
-        return grained || stopped ? grained : m_source;
+        WatchedProgress progress(m_params.RowProgress());
+        const CDIBPtr grained =
+            BlendLayerToCopy(image, {}, layer, {},
+                             {.mode = LayerBlendMode::Overlay, .opacityPercent = m_style.GrainAmount}, progress.Get());
+        return grained || progress.Stopped() ? grained : m_source;
     }
 
 private:

@@ -36,7 +36,8 @@ public:
 
     CDIBPtr Run() {
         const std::vector<Stage> stages = Stages();
-        double total = 0;
+        // Lighting counts once more in the whole, in a share that no stage reports in.
+        double total = IsLightingActive(m_params) ? 1 : 0;
         for (const Stage& stage : stages) total += stage.needed ? stage.weight : 0;
         ProgressShares shares(m_params.PercentProgress(), total);
         for (const Stage& stage : stages) {
@@ -66,7 +67,7 @@ private:
             {true, 0, &FullDevelop::PlaceMasks},
             {geometry > 0, geometry, &FullDevelop::TransformGeometry},
             {IsCloneHealActive(m_params), 3, &FullDevelop::Retouch},
-            {IsLightingActive(m_params), 2 + (m_context.isRaw ? geometry : 0), &FullDevelop::PrepareLighting},
+            {IsLightingActive(m_params), 1 + (m_context.isRaw ? geometry : 0), &FullDevelop::PrepareLighting},
             {colour || m_context.statistics, colour ? 1.0 : 0.0, &FullDevelop::RenderTones},
             {true, 0, &FullDevelop::FinishTones},
             {m_params.RedEye.Active != 0, 1, &FullDevelop::RemoveRedEyes},

@@ -44,19 +44,14 @@ bool CDevelopProcessor::PrepareLightingIfActive(const CDIBPtr& source, const CDe
 // stops it.
 std::optional<CDIBPtr> CDevelopProcessor::GetEdgeMap(const CDIBPtr& image, const CDevelopParams& params) {
     if (m_edgeMap && m_edgeMap->GetSize() == image->GetSize()) return m_edgeMap;
-    const Progress outer = params.RowProgress();
-    bool stopped = false;
-    const auto watch = [&](int position, int maximum) {
-        stopped = stopped || !outer.Report(position, maximum);
-        return !stopped;
-    };
-    m_edgeMap = BuildEdgeMap(image, params, static_cast<float>(m_context.renderScale), Progress::To(watch));
-    if (stopped) return std::nullopt;
+    WatchedProgress progress(params.RowProgress());
+    m_edgeMap = BuildEdgeMap(image, params, static_cast<float>(m_context.renderScale), progress.Get());
+    if (progress.Stopped()) return std::nullopt;
     return m_edgeMap;
 }
 
-// Runs the RAW core's first phase, and makes `request` that of the second. Without an edge map the second phase finds
-// no fringes, and still renders.
+// Runs the RAW core's first phase, and makes `request` that of the second. The edge map is built only for a recipe
+// that defringes, as the core finds fringes in any map it is given; without one the second phase still renders.
 CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelopParams& params,
                                              RenderRequest& request) {
     RenderRequest first = request;
@@ -67,6 +62,7 @@ CDIBPtr CDevelopProcessor::RenderCameraPhase(const CDIBPtr& image, const CDevelo
 
     request.phases = RawPhases::Rendering;
     if (working->GetSize() != image->GetSize()) request.fullSize = image->GetSize();
+    if (!IsDefringeActive(params)) return working;
     const std::optional<CDIBPtr> fringes = GetEdgeMap(working, params);
     if (!fringes) return {};
     request.fringeMap = *fringes;

@@ -23,12 +23,13 @@ CDIBPtr Scene() {
 }
 
 // A scene with a red pupil where the RedEye control marks an eye.
-CDIBPtr RedEyed() {
-    const CDIBPtr scene = Scene();
-    return PaintImage(kSize.cx, kSize.cy, PixelFormat::BGR24, [&](int x, int y) {
+CDIBPtr RedEyed(PixelFormat format = PixelFormat::BGR24) {
+    const CDIBPtr scene = SceneImage(kSize.cx, kSize.cy, format);
+    const double max = format == PixelFormat::BGR24 ? 255.0 : 65535.0;
+    return PaintImage(kSize.cx, kSize.cy, format, [&](int x, int y) {
         if (std::hypot(x - 36, y - 31) < 5) return UnitColor{0.75, 0.1, 0.12, 1};
         const Rgba pixel = PixelAt(scene, x, y);
-        return UnitColor{pixel[0] / 255.0, pixel[1] / 255.0, pixel[2] / 255.0, 1};
+        return UnitColor{pixel[0] / max, pixel[1] / max, pixel[2] / max, 1};
     });
 }
 
@@ -62,6 +63,29 @@ TEST(FullDevelopOrder, RedEyeComesBeforeNoiseReductionAndSharpening) {
         ASSERT_FALSE(SameImage(expected, source));
         EXPECT_TRUE(SameImage(Develop(source, params), expected));
     }
+}
+
+// With 8-bit output, red-eye works on the 8-bit picture.
+TEST(FullDevelopOrder, RedEyeComesAfterTheEightBitConversion) {
+    CDevelopRenderContext context;
+    context.eightBitOutput = true;
+    const CDevelopParams params = Recipe({"RedEye"});
+    const CDIBPtr source = RedEyed(PixelFormat::RGBA64);
+    const auto removeRedEyes = [&](const CDIBPtr& image) {
+        CRedEyeParams eyes;
+        eyes.eyePositions = params.RedEye.EyePositions;
+        eyes.eyeSizes = params.RedEye.EyeSizes;
+        eyes.darkeningAmounts = params.RedEye.EyeDarkeningAmounts;
+        return CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = kWhole, .geometry = &params})
+            .Run(image, eyes);
+    };
+    CDIBPtr expected = CDIBFactory::CloneDIB(source);
+    ASSERT_TRUE(ConvertTo8BitPerSample(expected));
+    expected = removeRedEyes(expected);
+    CDIBPtr late = removeRedEyes(source);
+    ASSERT_TRUE(late && ConvertTo8BitPerSample(late));
+    ASSERT_FALSE(SameImage(expected, late));
+    EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
 }
 
 // The level images that lighting reads, as the lighting preparation makes them of an 8-bit image.
@@ -108,9 +132,9 @@ TEST(FullDevelopOrder, EachColourSectionAloneIsRendered) {
 }
 
 // Each stage's share of the progress, by the weights of its stage: demosaic 3, lens warp 5, geometry 1 for the lens and
-// 2 for the straightening, clone/heal 3, lighting 1 and once more 1 and the geometry's weight on RAW data, the render
-// 2 x 0.5, red-eye 1, sharpening 1 and noise reduction 5. The lens warp, the geometry, clone/heal and red-eye report
-// rows instead, out of their own row counts.
+// 2 for the straightening, clone/heal 3, lighting 1 and the geometry's weight on RAW data, the render 2 x 0.5, red-eye
+// 1, sharpening 1 and noise reduction 5; lighting counts once more in the whole, in a last share where nothing reports.
+// The lens warp, the geometry, clone/heal and red-eye report rows instead, out of their own row counts.
 TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
     struct Share {
         double weight;
@@ -125,13 +149,22 @@ TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
     const Case cases[] = {
         {true,
          {"Straighten", "Lighting", "RedEye", "Sharpening"},
-         {{3, true}, {5, false}, {kGeometry, false}, {1 + 1 + kGeometry, true}, {1, true}, {1, false}, {1, true}}},
-        {false, {"Heal", "Lighting", "Sharpening"}, {{3, false}, {1 + 1, true}, {1, true}, {1, true}}},
+         {{3, true},
+          {5, false},
+          {kGeometry, false},
+          {1 + kGeometry, true},
+          {1, true},
+          {1, false},
+          {1, true},
+          {1, false}}},
+        {false,
+         {"Straighten", "Heal", "Lighting", "Sharpening"},
+         {{kGeometry, false}, {3, false}, {1, true}, {1, true}, {1, true}, {1, false}}},
     };
     constexpr double kFull = 100000;  // Thousandths of a percent.
     const platform::ScopedProcessorCount oneThread(1);
     for (const Case& each : cases) {
-        SCOPED_TRACE(*each.recipe.begin());
+        SCOPED_TRACE(each.raw ? "RAW" : "RGB");
         CDevelopRenderContext context = each.raw ? RawContext() : CDevelopRenderContext();
         context.rawSettings.renderParams.lensWarp.planes[0].radial[1] = -0.05;
         CDevelopParams params = Recipe(each.recipe);
@@ -152,7 +185,9 @@ TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
             if (share.inPercent) ranges.emplace_back(kFull * done / total, kFull * (done + share.weight) / total);
             done += share.weight;
         }
-        EXPECT_TRUE(std::ranges::is_sorted(reports));
+        // In order, but for a rounding where one share meets the next.
+        EXPECT_EQ(std::ranges::adjacent_find(reports, [](int before, int after) { return after < before - 1; }),
+                  reports.end());
         for (const auto& [start, end] : ranges) {
             EXPECT_TRUE(std::ranges::any_of(reports, [&](int report) { return std::abs(report - start) <= 1; }))
                 << "nothing reported at " << start;
@@ -195,24 +230,34 @@ TEST(FullDevelopOrder, TheGeometryPlacesMasksInTheirAdmittedGeometry) {
     }
 }
 
-// A RAW develop may take its lighting levels from an image of the context's own, rendered neutrally.
-TEST(FullDevelopOrder, ARawDevelopTakesItsLightingLevelsFromTheContextsImage) {
-    CDevelopRenderContext context = RawContext();
-    context.demosaic = false;
-    const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
-    context.lightingSourceImage = NoiseImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
-    const CDevelopParams params = Recipe({"Lighting"});
+// A RAW develop may take its lighting levels from an image of the context's own, rendered neutrally; an RGB develop
+// always takes them from its picture.
+TEST(FullDevelopOrder, OnlyARawDevelopTakesItsLightingLevelsFromTheContextsImage) {
+    for (const bool raw : {true, false}) {
+        SCOPED_TRACE(raw ? "RAW" : "RGB");
+        CDevelopRenderContext context = raw ? RawContext() : CDevelopRenderContext();
+        context.demosaic = false;
+        const PixelFormat format = raw ? PixelFormat::RGBA64 : PixelFormat::BGR24;
+        const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, format);
+        const CDIBPtr lighting = NoiseImage(kSize.cx, kSize.cy, format);
+        const CDevelopParams params = Recipe({"Lighting"});
 
-    CRenderCore core(context);
-    CDIBPtr neutral = core.RenderRGB(context.lightingSourceImage, CDevelopParams(), {.rect = kWhole});
-    ASSERT_TRUE(neutral);
-    BuildLevels(core, neutral);
-    CDIBPtr expected = core.RenderRAW(source, params, {.rect = kWhole});
-    ASSERT_TRUE(expected);
-    SetAlphaOpaque(expected);
-    EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
-    context.lightingSourceImage.Release();
-    EXPECT_FALSE(SameImage(Develop(source, params, context), expected));
+        const auto withLevelsOf = [&](const CDIBPtr& image) {
+            CRenderCore core(context);
+            const CDIBPtr levels = raw ? core.RenderRGB(image, CDevelopParams(), {.rect = kWhole}) : image;
+            if (!levels) return CDIBPtr();
+            BuildLevels(core, levels);
+            CDIBPtr rendered = raw ? core.RenderRAW(source, params, {.rect = kWhole})
+                                   : core.RenderRGB(source, params, {.rect = kWhole});
+            if (rendered && rendered->HasAlpha()) SetAlphaOpaque(rendered);
+            return rendered;
+        };
+        const CDIBPtr expected = withLevelsOf(raw ? lighting : source);
+        ASSERT_TRUE(expected);
+        ASSERT_FALSE(SameImage(expected, withLevelsOf(raw ? source : lighting)));
+        context.lightingSourceImage = lighting;
+        EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
+    }
 }
 
 // With nothing to render, the statistics switch still has the RGB core count the picture.

@@ -18,9 +18,12 @@ constexpr SIZE kSize{48, 32};
 
 enum class Switch { None, SoftenClipping, MaskOverlay, Defringe };
 
-// Bright enough to clip, with a tuning mask whose overlay shows.
+// Bright enough to clip, with a tuning mask whose overlay shows. Defringing's values stay in a section that is off,
+// where they must not act.
 CDevelopParams ClippingRecipe(Switch on) {
     CDevelopParams params;
+    params.ChromaticAberration.nDefringeStrength = 90;
+    params.ChromaticAberration.nDefringeColor = 10;
     params.Exposure.Active = 1;
     params.Exposure.Exposure = 0.8;
     SelectiveAdjustment& brush = LeftHalfAdjustment(params.TuningBrushes, kSize);
