@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "common/pimage/d2d/nlm/nlm_color.h"
@@ -76,12 +78,32 @@ Planes Forward(const Rgba& pixel, bool eightBit) {
             Limited(Encoded(cr, -65535, true) * 0.5f + 32768.5f)};
 }
 
-Rgba Inverse(const Planes& planes) {
+// Red, green and blue gamma-encoded again, on the 16-bit scale and not yet rounded.
+std::array<float, 3> InverseEncoded(const Planes& planes) {
     const float y = Linear(planes.y);
     const float cb = Linear(2 * planes.cb - kMiddle) * (1.0f - kKb);
     const float cr = Linear(2 * planes.cr - kMiddle) * (1.0f - kKr);
-    const auto out = [](float v) { return Limited(Encoded(v, 0, false) + 0.5f); };
-    return {out(y + cr), out(y - cb * (kKb / kKg) - cr * (kKr / kKg)), out(y + cb), 0};
+    const auto out = [](float v) { return Encoded(v, 0, false); };
+    return {out(y + cr), out(y - cb * (kKb / kKg) - cr * (kKr / kKg)), out(y + cb)};
+}
+
+Rgba Inverse(const Planes& planes) {
+    const std::array<float, 3> encoded = InverseEncoded(planes);
+    return {Limited(encoded[0] + 0.5f), Limited(encoded[1] + 0.5f), Limited(encoded[2] + 0.5f), 0};
+}
+
+// The offsets that 8-bit output adds before it truncates: draws of the C library's generator from seed 1, each taken
+// modulo 10000 in ten-thousandths.
+constexpr int kDitherSize = 4093;
+
+std::vector<float> DitherOffsets() {
+    std::vector<float> offsets(kDitherSize);
+    std::uint32_t state = 1;
+    for (float& offset : offsets) {
+        state = state * 214013u + 2531011u;
+        offset = static_cast<float>(((state >> 16) & 0x7FFF) % 10000) * 0.0001f;
+    }
+    return offsets;
 }
 
 // Every corner of the colour cube, and between them.
@@ -136,6 +158,38 @@ TEST(ColorDenoise, MergesTheLumaWithGivenColourDifferencesAndKeepsAlpha) {
             SCOPED_TRACE(testing::Message() << x << ' ' << y);
             for (int channel = 0; channel < 3; ++channel) EXPECT_EQ(out[channel], expected[channel]);
             EXPECT_EQ(out[3], in[3]);
+        }
+    }
+}
+
+// Where a row's walk through the offsets starts is free, but each colour takes the next offset at every pixel and
+// wraps at the end of the table: a row longer than the table must match from exactly one start.
+TEST(ColorDenoise, DithersEightBitOutputByWalkingTheTableOfOffsets) {
+    const std::vector<float> offsets = DitherOffsets();
+    for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::BGRA32}) {
+        const CDIBPtr source = NoiseImage(kDitherSize + 9, 2, format, 4);
+        ChromaPlanes none;
+        const CDIBPtr result = DenoiseColor(source, {}, {}, {}, false, none);
+        ASSERT_TRUE(result);
+        for (int y = 0; y < source->GetHeight(); ++y) {
+            std::vector<std::array<float, 3>> levels;
+            std::vector<Rgba> out;
+            for (int x = 0; x < source->GetWidth(); ++x) {
+                levels.push_back(InverseEncoded(Forward(PixelAt(source, x, y), true)));
+                out.push_back(PixelAt(result, x, y));
+            }
+            for (int channel = 0; channel < 3; ++channel) {
+                const auto startsHere = [&](int start) {
+                    for (int x = 0; x < std::ssize(out); ++x) {
+                        const float dithered = levels[x][channel] / 256 + offsets[(start + x) % kDitherSize];
+                        if (std::clamp(static_cast<int>(dithered), 0, 255) != out[x][channel]) return false;
+                    }
+                    return true;
+                };
+                int starts = 0;
+                for (int start = 0; start < kDitherSize; ++start) starts += startsHere(start);
+                EXPECT_EQ(starts, 1) << testing::PrintToString(format) << " row " << y << " channel " << channel;
+            }
         }
     }
 }

@@ -89,6 +89,45 @@ TEST(Swirl, KeepsCoordinatesThatAreUnmappedOrLeaveTheImage) {
     EXPECT_EQ(PixelAtMemoryRow(CSwirl().Run(Coordinates(), params), 90, 60), (Rgba{90, 70, 0, 255}));
 }
 
+// The swirl read by hand, in memory rows: a quarter turn of 1.570796325 across the radius, and a turn per step of the
+// angle of pi/200 in single precision. On this square each case puts a source position within 1e-5 of a whole pixel.
+TEST(Swirl, ReadsTheNearestPixelOfTheExactTurn) {
+    constexpr int kSide = 400;
+    const CDIBPtr image = PaintImage(kSide, kSide, PixelFormat::BGR24, [](int x, int y) {
+        const int row = kSide - 1 - y;
+        return UnitColor{x % 256 / 255.0, row % 256 / 255.0, (x / 256 + 2 * (row / 256)) / 255.0};
+    });
+    const auto pixelOf = [](int x, int row) { return Rgba{x % 256, row % 256, x / 256 + 2 * (row / 256), 255}; };
+    const struct { int angle, falloff, radius; } cases[] = {{200, 3, 1000}, {-200, 2, 700}, {150, 1, 700}};
+    for (const auto& [angle, falloff, radius] : cases) {
+        CSwirlParams params;
+        params.m_angle = angle;
+        params.m_falloff = falloff;
+        params.m_radius = radius;
+        const CDIBPtr result = CSwirl().Run(image, params);
+        const double center = std::trunc(500 * 0.001f * kSide);
+        const double rim = std::hypot(kSide, kSide) * radius * 0.001;
+        const int rimWhole = static_cast<int>(rim);
+        for (int row = 0; row < kSide; ++row) {
+            for (int x = 0; x < kSide; ++x) {
+                const int dx = x - static_cast<int>(center), dy = row - static_cast<int>(center);
+                const double d = std::sqrt(dx * dx + dy * dy);
+                Rgba expected = pixelOf(x, row);
+                if (!(std::abs(dx) >= rimWhole && std::abs(dy) >= rimWhole) && d < rim) {
+                    const double turn = std::pow(std::cos(d / rim * 1.5707963249999999), falloff) * std::abs(angle) *
+                                        0.015707963705062868;
+                    const double theta = std::atan2(dy, dx) + (angle > 0 ? turn : -turn);
+                    double sx = std::cos(theta) * d + center + 0.5, sy = std::sin(theta) * d + center + 0.5;
+                    if (sx < 0 || sx >= kSide) sx = x;
+                    if (sy < 0 || sy >= kSide) sy = row;
+                    expected = pixelOf(static_cast<int>(sx), static_cast<int>(sy));
+                }
+                ASSERT_EQ(PixelAtMemoryRow(result, x, row), expected) << angle << ' ' << x << ", " << row;
+            }
+        }
+    }
+}
+
 TEST(Bulge, SwellsOrPinchesInsideTheRim) {
     CBulgeParams params;
     params.m_radius = 250;

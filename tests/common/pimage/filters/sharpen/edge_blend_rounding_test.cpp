@@ -81,15 +81,20 @@ TEST(EdgeBlend, RoundsTheNarrowedMixHalfToEven) {
     }
 }
 
+// A mask made from a mask source of another depth than the image's is read on its own scale, not by its low byte or
+// by pairs of its bytes.
 TEST(EdgeBlend, WeighsEveryPixelByItsOwnMaskLevel) {
     for (const PixelFormat format : kLayoutFormats) {
-        const CDIBPtr src = NoiseImage(23, 11, format, 3), res = NoiseImage(23, 11, format, 4);
-        const CDIBPtr mask = NoiseImage(23, 11, MaskFormat(src), 5);
-        for (const int amount : {0, 9, 50, 100, 320}) {
-            for (const bool showMask : {false, true}) {
-                EXPECT_TRUE(
-                    EveryPixelIs(Blend(src, res, mask, amount, showMask), Expected(src, res, mask, amount, showMask)))
-                    << testing::PrintToString(format) << ' ' << amount << ' ' << showMask;
+        for (const PixelFormat maskFormat : {PixelFormat::Gray8, PixelFormat::Gray16}) {
+            const CDIBPtr src = NoiseImage(23, 11, format, 3), res = NoiseImage(23, 11, format, 4);
+            const CDIBPtr mask = NoiseImage(23, 11, maskFormat, 5);
+            for (const int amount : {0, 9, 50, 100, 320}) {
+                for (const bool showMask : {false, true}) {
+                    EXPECT_TRUE(EveryPixelIs(Blend(src, res, mask, amount, showMask),
+                                             Expected(src, res, mask, amount, showMask)))
+                        << testing::PrintToString(format) << ' ' << testing::PrintToString(maskFormat) << ' ' << amount
+                        << ' ' << showMask;
+                }
             }
         }
     }
