@@ -218,14 +218,22 @@ TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
     }
 }
 
-// Without a change of geometry, the detail preview corrects the lens colour as the full develop does.
-TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoes) {
-    for (const char* control : {"RedShift", "BlueShift", "Defringe"}) {
-        SCOPED_TRACE(control);
-        const CDevelopParams params = Recipe({control});
+// Without a change of geometry, the detail preview corrects the lens colour as the full develop does, and leaves the
+// vignette of its input as it is.
+TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoesButNotTheVignette) {
+    const struct {
+        std::initializer_list<const char*> recipe;
+        std::initializer_list<const char*> developedAs;
+    } cases[] = {
+        {{"RedShift"}, {"RedShift"}}, {{"BlueShift"}, {"BlueShift"}},           {{"Defringe"}, {"Defringe"}},
+        {{"Vignette"}, {}},           {{"Vignette", "RedShift"}, {"RedShift"}},
+    };
+    for (const auto& [recipe, developedAs] : cases) {
+        SCOPED_TRACE(testing::Message() << *recipe.begin() << " of " << recipe.size());
+        const CDevelopParams params = Recipe(recipe);
         CDevelopRenderContext context = Preview(RenderMode::DetailCache);
-        const CDIBPtr expected = Develop(context.sourceImage, params);
-        ASSERT_FALSE(SameImage(expected, context.sourceImage));
+        ASSERT_FALSE(SameImage(Develop(context.sourceImage, params), context.sourceImage));
+        const CDIBPtr expected = Develop(context.sourceImage, Recipe(developedAs));
         EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
     }
 }

@@ -55,8 +55,9 @@ CDIBPtr HealedByHand(const CDIBPtr& image, const CRepairBrushParams& params) {
 }
 
 TEST(HealSteps, TakeTheLevelUnderTheHardMaskAndTheRadiiAsSharesOfTheBrush) {
-    // Brushes whose fifth and three fifths fall between whole pixels, with and without a feather.
-    const struct { int brushSize, feather; } cases[] = {{13, 0}, {13, 3}, {17, 2}, {22, 4}, {19, 1}};
+    // Brushes whose fifth and three fifths fall between whole pixels, with and without a feather; at 14 and 16 the
+    // blurs' widths fall just short of a rounding.
+    const struct { int brushSize, feather; } cases[] = {{13, 0}, {13, 3}, {17, 2}, {22, 4}, {19, 1}, {16, 2}, {14, 3}};
     for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
         const CDIBPtr image = EdgeAndBusyImage(format);
         for (const auto& [brushSize, feather] : cases) {
