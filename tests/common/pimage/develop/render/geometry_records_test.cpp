@@ -1,41 +1,23 @@
 // The geometry stage of the full develop hands each setting of the lens colour and of the vignette to its own field.
 #include "common/pimage/develop/corrections/lens/vignette_correction.h"
-#include "common/pimage/filters/geometry/distortion_correction.h"
+#include "tests/common/pimage/develop/render/lens_colour_case.h"
 #include "tests/support/test_recipes.h"
 
 namespace ovk::test {
 namespace {
 
 TEST(LensColourRecord, CarriesEachChromaticSettingInItsOwnField) {
-    const struct {
-        int redCyan, blueYellow, strength, radius, colour;
-    } cases[] = {
+    const LensColourCase cases[] = {
         {80, 0, 0, 1, 50}, {0, -90, 0, 1, 50}, {0, 0, 90, 3, 20}, {0, 0, 70, 1, 75}, {-60, 45, 80, 4, 35},
     };
     const CDIBPtr scene = SceneImage(64, 48, PixelFormat::BGR24);
-    for (const auto& each : cases) {
-        SCOPED_TRACE(testing::Message() << each.redCyan << ", " << each.blueYellow << ", " << each.strength << ", "
-                                        << each.radius << ", " << each.colour);
-        CDevelopParams params;
-        CDevelopChromaticAberrationParams& colour = params.ChromaticAberration;
-        colour.Active = 1;
-        colour.nRedCyan = each.redCyan;
-        colour.nBlueYellow = each.blueYellow;
-        colour.nDefringeStrength = each.strength;
-        colour.nDefringeRadius = each.radius;
-        colour.nDefringeColor = each.colour;
-
-        CDistortionCorrectionParams record;
-        record.m_keepSourceOutside = true;
-        record.m_redShift = each.redCyan;
-        record.m_blueShift = each.blueYellow;
-        record.m_defringeAmount = each.strength;
-        record.m_defringeRadius = each.radius;
-        record.m_defringeHue = each.colour;
+    for (const LensColourCase& each : cases) {
+        SCOPED_TRACE(testing::Message() << each);
+        CDistortionCorrectionParams record = each.Record();
         const CDIBPtr expected = CDistortionCorrection().Run(scene, record);
         ASSERT_TRUE(expected);
         ASSERT_FALSE(SameImage(expected, scene));
-        EXPECT_TRUE(SameImage(Develop(scene, params), expected));
+        EXPECT_TRUE(SameImage(Develop(scene, each.Recipe()), expected));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "common/pimage/filters/resample/resample.h"
 #include "common/pimage/image/rotate.h"
 #include "platform/rect.h"
+#include "tests/common/pimage/develop/render/lens_colour_case.h"
 #include "tests/support/test_recipes.h"
 
 namespace ovk::test {
@@ -270,33 +271,16 @@ TEST(GeometryPreview, UnturnsTurnedMasksOfARawFileTurnedAQuarterOnlyWhenHeld) {
 // The geometry preview corrects the lens colour once, bilinearly, while it builds its cache; its geometry step after
 // the cache corrects no colour.
 TEST(GeometryPreview, CorrectsTheLensColourOnceIntoItsCache) {
-    const struct {
-        int redCyan, blueYellow, strength, radius, colour;
-    } cases[] = {{80, 0, 0, 1, 50}, {0, -70, 0, 1, 50}, {0, 0, 90, 3, 20}, {-50, 60, 70, 2, 65}};
-    for (const auto& each : cases) {
-        SCOPED_TRACE(testing::Message() << each.redCyan << ", " << each.blueYellow << ", " << each.strength);
-        CDevelopParams params;
-        CDevelopChromaticAberrationParams& colour = params.ChromaticAberration;
-        colour.Active = 1;
-        colour.nRedCyan = each.redCyan;
-        colour.nBlueYellow = each.blueYellow;
-        colour.nDefringeStrength = each.strength;
-        colour.nDefringeRadius = each.radius;
-        colour.nDefringeColor = each.colour;
+    const LensColourCase cases[] = {{80, 0, 0, 1, 50}, {0, -70, 0, 1, 50}, {0, 0, 90, 3, 20}, {-50, 60, 70, 2, 65}};
+    for (const LensColourCase& each : cases) {
+        SCOPED_TRACE(testing::Message() << each);
         const CDevelopRenderContext context = Preview(RenderMode::GeometryCache);
-
-        CDistortionCorrectionParams record;
-        record.m_keepSourceOutside = true;
+        CDistortionCorrectionParams record = each.Record();
         record.m_interpolation = Interpolation::Bilinear;
-        record.m_redShift = each.redCyan;
-        record.m_blueShift = each.blueYellow;
-        record.m_defringeAmount = each.strength;
-        record.m_defringeRadius = each.radius;
-        record.m_defringeHue = each.colour;
         const CDIBPtr expected = CDistortionCorrection().Run(context.workingImage, record);
         ASSERT_TRUE(expected);
         ASSERT_FALSE(SameImage(expected, context.workingImage));
-        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, each.Recipe(), context), expected));
     }
 }
 

@@ -25,6 +25,24 @@ Plane MemoryRows(const CDIBPtr& image) {
     return plane;
 }
 
+// Every sample of the fill by memory row against the plain reading, whose alpha a 24-bit image does not keep.
+testing::AssertionResult FilledAs(const CDIBPtr& filled, PixelFormat format, Plane expected) {
+    const Plane actual = MemoryRows(filled);
+    for (int row = 0; row < expected.height; ++row) {
+        for (int x = 0; x < expected.width; ++x) {
+            Rgba want = expected.At(x, row);
+            if (format == PixelFormat::BGR24) want[3] = 255;
+            const Rgba got = actual.pixels[std::size_t(row) * actual.width + x];
+            if (got != want) {
+                return testing::AssertionFailure()
+                       << "at " << x << ", row " << row << ": " << testing::PrintToString(got) << " for "
+                       << testing::PrintToString(want);
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
 // Rays from one point in every direction, each taking its colours from just beyond the brush's edge.
 Plane RayFill(const CDIBPtr& src, POINT point, int brushSize, RECT rect) {
     Plane source = MemoryRows(src);
@@ -74,16 +92,8 @@ TEST(OutsideInFill, ASinglePointIsFilledFromTheRingJustBeyondTheBrush) {
         params.m_rect = rect;
         const CDIBPtr filled = COutsideIn().Run(src, params);
         ASSERT_TRUE(filled);
-        Plane expected = RayFill(src, point, brushSize, rect);
-        const Plane actual = MemoryRows(filled);
-        for (int row = 0; row < expected.height; ++row) {
-            for (int x = 0; x < expected.width; ++x) {
-                Rgba want = expected.At(x, row);
-                if (format == PixelFormat::BGR24) want[3] = 255;
-                ASSERT_EQ(actual.pixels[std::size_t(row) * actual.width + x], want)
-                    << testing::PrintToString(format) << ", brush " << brushSize << " at " << x << ", row " << row;
-            }
-        }
+        EXPECT_TRUE(FilledAs(filled, format, RayFill(src, point, brushSize, rect)))
+            << testing::PrintToString(format) << ", brush " << brushSize;
     }
 }
 
@@ -187,16 +197,8 @@ TEST(OutsideInFill, AStrokeIsFilledFromFansAtItsEndsAndBesideItsInnerPoints) {
         params.m_points = points;
         const CDIBPtr filled = COutsideIn().Run(src, params);
         ASSERT_TRUE(filled);
-        Plane expected = StrokeFill(src, points, brushSize);
-        const Plane actual = MemoryRows(filled);
-        for (int row = 0; row < expected.height; ++row) {
-            for (int x = 0; x < expected.width; ++x) {
-                Rgba want = expected.At(x, row);
-                if (format == PixelFormat::BGR24) want[3] = 255;
-                ASSERT_EQ(actual.pixels[std::size_t(row) * actual.width + x], want)
-                    << points.size() << " points, brush " << brushSize << " at " << x << ", row " << row;
-            }
-        }
+        EXPECT_TRUE(FilledAs(filled, format, StrokeFill(src, points, brushSize)))
+            << points.size() << " points, brush " << brushSize;
     }
 }
 

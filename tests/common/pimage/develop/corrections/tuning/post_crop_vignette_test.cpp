@@ -11,12 +11,29 @@ namespace {
 
 struct Vignette {
     double strength, radius, feathering, roundness;
+
+    CDevelopTuningPartIIIParams Params() const {
+        CDevelopTuningPartIIIParams params;
+        params.VignetteStrength = strength;
+        params.VignetteRadius = radius;
+        params.VignetteFeathering = feathering;
+        params.VignetteRoundness = roundness;
+        return params;
+    }
+
+    double Feather() const { return (0.3 + std::min(0.2 * roundness, 0.0)) * feathering + 0.001; }
+
+    // How far a sample at signed distance d from the outline fades toward white or black.
+    double Share(double d) const {
+        const double f = Feather();
+        return std::abs(strength * (d > 0 ? 1 : std::exp(-d * d / (2 * f * f))));
+    }
 };
 
 // The signed distance to the outline of a frame of fw x fh, from its centre; negative inside.
 double VignetteDistance(double x, double y, double fw, double fh, const Vignette& v) {
     const double r = v.roundness;
-    const double f = (0.3 + std::min(0.2 * r, 0.0)) * v.feathering + 0.001;
+    const double f = v.Feather();
     const double scale = 0.25 * v.radius * std::min(0.6 * r + 1, 1.0) + 0.4 + f;
     const double rp = std::clamp(r, 0.0, 1.0);
     const double a = (fw * (1 - rp) + (fw + fh) / 2 * rp) * scale;
@@ -55,20 +72,15 @@ TEST(PostCropVignette, FadesEachSampleTowardWhiteOrBlackByItsDistanceToTheOutlin
             const int max = MaxSample(scene);
             const bool grey = IsGrayFormat(format);
             for (const Vignette& v : cases) {
-                CDevelopTuningPartIIIParams params;
-                params.VignetteStrength = v.strength;
-                params.VignetteRadius = v.radius;
-                params.VignetteFeathering = v.feathering;
-                params.VignetteRoundness = v.roundness;
+                CDevelopTuningPartIIIParams params = v.Params();
                 const CDIBPtr result = CDevelopTuningPartIII().Run(scene, params);
                 ASSERT_TRUE(result);
-                const double f = (0.3 + std::min(0.2 * v.roundness, 0.0)) * v.feathering + 0.001;
                 for (int y = 0; y < height; ++y) {
                     for (int x = 0; x < width; ++x) {
                         // Columns from the left and rows from the bottom, both from the centre.
                         const double d =
                             VignetteDistance(x - width / 2, (height - 1 - y) - height / 2, width, height, v);
-                        const double share = std::abs(v.strength * (d > 0 ? 1 : std::exp(-d * d / (2 * f * f))));
+                        const double share = v.Share(d);
                         const double target = v.strength > 0 ? max : 0;
                         const Rgba in = PixelAt(scene, x, y);
                         const Rgba out = PixelAt(result, x, y);
@@ -93,13 +105,8 @@ TEST(PostCropVignette, CentresOnTheFrameWithRowsFromTheBottom) {
     for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
         const CDIBPtr scene = SceneImage(64, 45, format);
         const int max = MaxSample(scene);
-        const double f = (0.3 + std::min(0.2 * v.roundness, 0.0)) * v.feathering + 0.001;
         for (const RECT& frame : frames) {
-            CDevelopTuningPartIIIParams params;
-            params.VignetteStrength = v.strength;
-            params.VignetteRadius = v.radius;
-            params.VignetteFeathering = v.feathering;
-            params.VignetteRoundness = v.roundness;
+            CDevelopTuningPartIIIParams params = v.Params();
             params.FrameRect = frame;
             const CDIBPtr result = CDevelopTuningPartIII().Run(scene, params);
             ASSERT_TRUE(result);
@@ -111,8 +118,7 @@ TEST(PostCropVignette, CentresOnTheFrameWithRowsFromTheBottom) {
                     const bool inside = x >= frame.left && x < frame.right && y >= frame.top && y < frame.bottom;
                     const double d =
                         VignetteDistance(x - cx, (44 - y) - cy, frame.right - frame.left, frame.bottom - frame.top, v);
-                    const double share =
-                        inside ? std::abs(v.strength * (d > 0 ? 1 : std::exp(-d * d / (2 * f * f)))) : 0;
+                    const double share = inside ? v.Share(d) : 0;
                     const Rgba in = PixelAt(scene, x, y);
                     const Rgba out = PixelAt(result, x, y);
                     for (int c = 0; c < 3; ++c) {
