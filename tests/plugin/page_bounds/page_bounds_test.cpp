@@ -1,0 +1,83 @@
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "tests/plugin/plugin_test.h"
+
+namespace {
+
+// Room past each block, for a slot read beyond the end of a full table.
+constexpr std::size_t kSlack = 64;
+// Big enough for any record of the decoder, which reads as one that holds nothing.
+alignas(64) constexpr std::byte kEmptyRecord[4096]{};
+std::atomic<bool> marking = false;
+
+}  // namespace
+
+// These replace the program's own and, through it, the module's. While marking, every slot of a fresh block and of
+// the slack after it holds the address of kEmptyRecord, so a pointer that a table never stored reads as a real record
+// instead of whatever the heap left there, which is often null.
+void* operator new(std::size_t size) {
+    const std::size_t slots = (size + kSlack) / sizeof(void*) + 1;
+    void* bytes = std::malloc(slots * sizeof(void*));
+    if (!bytes) throw std::bad_alloc();
+    if (marking) std::fill_n(static_cast<const void**>(bytes), slots, kEmptyRecord);
+    return bytes;
+}
+
+// Once inlined, these look to the compiler like a `free` of what `new` gave.
+[[gnu::noinline]] void operator delete(void* bytes) noexcept {
+    std::free(bytes);
+}
+
+[[gnu::noinline]] void operator delete(void* bytes, std::size_t) noexcept {
+    std::free(bytes);
+}
+
+namespace ovk::test {
+namespace {
+
+class FreshMemoryMarked {
+public:
+    FreshMemoryMarked() { marking = true; }
+    ~FreshMemoryMarked() { marking = false; }
+    FreshMemoryMarked(const FreshMemoryMarked&) = delete;
+    FreshMemoryMarked& operator=(const FreshMemoryMarked&) = delete;
+};
+
+// The page table grows as it is filled, so between them these counts leave the slot past the last page inside the
+// table's block, at its very end and beyond it.
+TEST(PageBounds, APagePastTheLastIsRefusedWithoutLookingPastTheTable) {
+    const host::PlugInClient plugIn;
+    const HeifItem picture = PositionItem(1);
+    for (std::uint32_t pages = 1; pages <= 7; ++pages) {
+        SCOPED_TRACE(testing::Message() << pages << " pages");
+        HeifFile file;
+        for (std::uint32_t id = 1; id <= pages; ++id) file.items.push_back(Renumbered(picture, id));
+        const FreshMemoryMarked marked;
+        const auto image = plugIn.Open(file.Write());
+        ASSERT_TRUE(image);
+
+        IDPPageInfo last{};
+        EXPECT_EQ(plugIn.GetPageInfo(image.get(), static_cast<int>(pages) - 1, &last), kSuccess);
+        EXPECT_EQ(last.width, 64u);
+        IDPPageInfo past;
+        std::memset(&past, 0xA5, sizeof(past));
+        const IDPPageInfo untouched = past;
+        EXPECT_EQ(plugIn.GetPageInfo(image.get(), static_cast<int>(pages), &past), kFailure);
+        EXPECT_EQ(std::memcmp(&past, &untouched, sizeof(past)), 0);
+
+        const IDPDecodeParams params{.page = static_cast<LONG>(pages), .mode = kPage};
+        IDPDecodeResult result{};
+        EXPECT_EQ(plugIn.PageDecode(image.get(), &params, &result), kFailure);
+        EXPECT_FALSE(result.dib);
+        host::MetadataList list;
+        EXPECT_EQ(plugIn.GetMetadataList(image.get(), static_cast<int>(pages), 0, nullptr, &list), kFailure);
+        EXPECT_EQ(list.GetCount(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace ovk::test
