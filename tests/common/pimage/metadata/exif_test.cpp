@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "common/pimage/metadata/exif_reader.h"
 #include "tests/support/box_writer.h"
@@ -238,7 +239,8 @@ TEST(ExifReader, ALeafBlockIsReadFromItsXmpPacketAlone) {
 
 Bytes FourDirectories() {
     TiffWriter w;
-    const DWORD interop = w.Directory({w.ShortEntry(1), w.ShortEntry(3)});
+    const DWORD interop = w.Directory({w.ShortEntry(0), w.ShortEntry(2, 12), w.ShortEntry(3), w.ShortEntry(1, 11),
+                                       w.ShortEntry(4), w.ShortEntry(0x1001), w.ShortEntry(0xC001)});
     const DWORD exif =
         w.Directory({w.ShortEntry(40962, 99), w.LongEntry(40965, interop), w.ShortEntry(50740), w.ShortEntry(42240)});
     const DWORD gps = w.Directory({w.ShortEntry(0), w.ShortEntry(2), w.ShortEntry(32)});
@@ -253,15 +255,80 @@ Bytes FourDirectories() {
 TEST(ExifEntryList, HoldsTheFirstOfEachKnownTagUnderItsId) {
     const CExifReader reader = Read(FourDirectories());
     EXPECT_THAT(Numbers(reader.GetTags(Image)), ElementsAre(271, 2, 273, 33434));
-    EXPECT_THAT(Numbers(reader.GetTags(Interop)), ElementsAre(1));
+    EXPECT_THAT(Numbers(reader.GetTags(Interop)), ElementsAre(2, 1));
 
     ExifEntryList list;
     reader.BuildExifEntryList(list, false);
-    ASSERT_THAT(Ids(list), ElementsAre(271, 40962, 40965, 42240, 0xB000, 0xB002, 0xC001));
+    ASSERT_THAT(Ids(list), ElementsAre(271, 40962, 40965, 42240, 0xB000, 0xB002, 0xC002, 0xC001));
     EXPECT_STREQ(reinterpret_cast<const char*>(list->buffer), "Canon");
     EXPECT_THAT(list->next->inlineValue, ElementsAre(64, 0, 0, 0, 0, 0, 0, 0));
+    const MD_ExifEntry* interop = list->next->next->next->next->next->next;
+    EXPECT_THAT(interop->inlineValue, ElementsAre(12, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_THAT(interop->next->inlineValue, ElementsAre(11, 0, 0, 0, 0, 0, 0, 0));
     reader.BuildExifEntryList(list, true);
-    EXPECT_THAT(Ids(list), ElementsAre(271, 40962, 40965, 42240, 0xB000, 0xB002, 0xC001, 33434, 50740));
+    EXPECT_THAT(Ids(list), ElementsAre(271, 40962, 40965, 42240, 0xB000, 0xB002, 0xC002, 0xC001, 33434, 50740));
+}
+
+// The host reads each record as 24 bytes: id, type, count, an 8-byte value field and the next record's address.
+struct HostRecord {
+    int id;
+    int type;
+    DWORD count;
+    std::array<BYTE, 8> field;
+    const MD_ExifEntry* next;
+};
+
+HostRecord AsTheHostReads(const MD_ExifEntry* entry) {
+    std::array<BYTE, 24> bytes;
+    std::memcpy(bytes.data(), entry, bytes.size());
+    HostRecord record{bytes[0] | bytes[1] << 8, bytes[2] | bytes[3] << 8, 0, {}, nullptr};
+    std::memcpy(&record.count, &bytes[4], 4);
+    std::copy_n(&bytes[8], 8, record.field.begin());
+    std::memcpy(&record.next, &bytes[16], 8);
+    return record;
+}
+
+TEST(ExifEntryList, AValueOfUpToFourBytesStandsInTheRecordAndALongerOneIsPointedTo) {
+    const struct {
+        WORD tag;
+        TiffType type;
+        DWORD count;
+        Bytes value;
+    } cases[] = {
+        {270, Ascii, 4, CString("abc")},          {271, Ascii, 5, CString("abcd")},
+        {272, Undefined, 4, {1, 2, 3, 4}},        {274, Undefined, 5, {1, 2, 3, 4, 5}},
+        {282, Long, 1, {0x11, 0x22, 0x33, 0x44}}, {283, Short, 2, {0x55, 0x66, 0x77, 0x88}},
+        {296, Short, 3, {1, 0, 2, 0, 3, 0}},      {305, Byte, 4, {9, 8, 7, 6}},
+        {306, Byte, 5, {9, 8, 7, 6, 5}},
+    };
+    TiffWriter w;
+    std::vector<TiffWriter::Entry> entries;
+    for (const auto& c : cases) entries.push_back({c.tag, c.type, c.count, c.value});
+    CExifReader reader;
+    ASSERT_TRUE(reader.Parse(w.Finish(entries), false));
+    ExifEntryList list;
+    reader.BuildExifEntryList(list, false);
+
+    const MD_ExifEntry* entry = list.get();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ASSERT_TRUE(entry);
+        const HostRecord record = AsTheHostReads(entry);
+        EXPECT_EQ(record.id, c.tag);
+        EXPECT_EQ(record.type, static_cast<int>(c.type));
+        EXPECT_EQ(record.count, c.count);
+        if (c.value.size() <= 4) {
+            Bytes inlineField = c.value;
+            inlineField.resize(8);
+            EXPECT_THAT(record.field, testing::ElementsAreArray(inlineField));
+        } else {
+            const BYTE* buffer;
+            std::memcpy(&buffer, record.field.data(), sizeof(buffer));
+            EXPECT_EQ(Bytes(buffer, buffer + c.value.size()), c.value);
+        }
+        entry = record.next;
+    }
+    EXPECT_FALSE(entry);
 }
 
 TEST(ExifEntryList, IsSoundAfterAnyCutOrDamagedByte) {
