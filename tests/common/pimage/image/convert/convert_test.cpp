@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "common/pimage/image/convert/direct_converters.h"
 #include "tests/common/pimage/image/raw_images.h"
@@ -28,6 +30,42 @@ TEST(FormatCost, RanksEveryTargetOnceAndPicksTheCheapest) {
     EXPECT_EQ(FindBestPixelFormat(BGRA32, std::array{BGR24, RGBA64, Unknown}), RGBA64);
     EXPECT_EQ(FindBestPixelFormat(Indexed1, std::array{BGRA32, Gray1}), Gray1);
     EXPECT_EQ(FindBestPixelFormat(BGR24, {}), Unknown);
+}
+
+// Rows are the source, columns the target, in the order of kCostColumns; L marks a lossy conversion.
+// clang-format off
+constexpr int kCostColumns[] = {37, 40, 48, 65, 68, 72, 80, 129, 132, 136, 296};
+constexpr std::pair<int, const char*> kCostRows[] = {
+    {37,  "0   1   3   10L 8L  6L  7L  9L  5L  4L  2"},
+    {40,  "3L  0   2   10L 8L  6L  7L  9L  5L  4L  1"},
+    {48,  "3L  2L  0   10L 8L  7L  6L  9L  5L  4L  1L"},
+    {65,  "7   8   10  0   2   4   6   1   3   5   9"},
+    {68,  "5   6   8   10L 0   2   4   9L  1   3   7"},
+    {72,  "6L  3   5   10L 8L  0   2   9L  7L  1   4"},
+    {80,  "6L  4L  1   10L 8L  2L  0   9L  7L  3L  5L"},
+    {129, "5L  3   4   9L  8L  6L  7L  0   1   2   10"},
+    {132, "5L  2   3   10L 8L  6L  7L  9L  0   1   4"},
+    {136, "4L  1   3   10L 8L  5L  6L  9L  7L  0   2"},
+    {296, "3L  2L  1   10L 8L  6L  7L  9L  5L  4L  0"},
+};
+// clang-format on
+
+TEST(FormatCost, EveryPairHasItsListedCostAndLoss) {
+    for (const auto& [source, row] : kCostRows) {
+        std::istringstream cells(row);
+        for (const int target : kCostColumns) {
+            std::string cell;
+            ASSERT_TRUE(cells >> cell);
+            const auto found = GetFormatConversionCost(PixelFormat(target), PixelFormat(source));
+            ASSERT_TRUE(found) << source << " to " << target;
+            EXPECT_EQ(found->cost, std::stoi(cell)) << source << " to " << target;
+            EXPECT_EQ(found->lossy, cell.ends_with('L')) << source << " to " << target;
+        }
+    }
+    for (const int unknown : {0, 1, 36, 41, 297}) {
+        EXPECT_FALSE(GetFormatConversionCost(PixelFormat(unknown), BGR24)) << unknown;
+        EXPECT_FALSE(GetFormatConversionCost(BGR24, PixelFormat(unknown))) << unknown;
+    }
 }
 
 TEST(Convert, EveryPairConvertsAndLosslessOnesKeepEveryColour) {
