@@ -95,6 +95,8 @@ TEST(ExifReader, ChecksTheHeader) {
     EXPECT_TRUE(parses({'M', 'M', 1, 85, 0, 0, 0, 8}));
     EXPECT_TRUE(parses({'I', 'I', 82, 0, 8}));
     EXPECT_FALSE(parses({'I', 'I', 42, 0, 8}, 7));
+    EXPECT_FALSE(parses({'I', 'I', 42, 0, 6}, 8));
+    EXPECT_TRUE(parses({'I', 'I', 42, 0, 6}, 9));
     EXPECT_FALSE(parses({'I', 'M', 42, 0, 8}));
     EXPECT_FALSE(parses({'I', 'I', 43, 0, 8}));
     EXPECT_FALSE(parses({'I', 'I', 42, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
@@ -121,6 +123,8 @@ TEST(ExifReader, ValuesArriveInTheMachinesOrderFromEitherByteOrder) {
             {{1, Ascii, 9, Concat({CString("Canon"), Text("xyz")})}, CString("Canon")},
             {{37510, Undefined, 12, Concat({unicode, w.Number('A', 2), w.Number('B', 2)})},
              Concat({unicode, {'A', 0, 'B', 0}})},
+            {{37510, Undefined, 13, Concat({unicode, w.Number('A', 2), w.Number('B', 2), {'C'}})},
+             Concat({unicode, w.Number('A', 2), w.Number('B', 2), {'C'}})},
             {{320, Byte, 768, Bytes(768, 7)}, Bytes(256, 7)},
             {{37500, Undefined, 600000, Bytes(600000, 1)}, Bytes(600000, 1)},
             {{34303, Long, 1, U32(0)}, CString("Creo/Leaf")},
@@ -142,13 +146,24 @@ TEST(ExifReader, LeavesOutUnsoundEntriesAndReadsNumbersPastTheEndAsZero) {
                             {3, TiffType{13}, 1, {}},
                             {4, Long, 2, w.Number(0xFFFFFFF0, 4)},
                             {5, Ascii, 500000, w.Number(500000, 4)},
-                            {6, Short, 3, U32(0)}});
-    std::ranges::copy(w.Number(block.size(), 4), block.end() - 8);
+                            {6, Short, 3, U32(0)},
+                            {7, Byte, 6, U32(0)},
+                            {8, Short, 3, U32(0)}});
+    // Tags 6 and 7 point at the five bytes appended below, tag 8 at the end of the block.
+    const std::size_t tail = block.size();
+    std::ranges::copy(w.Number(tail, 4), block.end() - 32);
+    std::ranges::copy(w.Number(tail, 4), block.end() - 20);
+    std::ranges::copy(w.Number(tail + 5, 4), block.end() - 8);
     Append(block, {1, 0, 2, 0, 3});
     const CExifReader reader = Read(block);
-    ASSERT_THAT(Numbers(reader.GetTags(Image)), ElementsAre(6));
+    ASSERT_THAT(Numbers(reader.GetTags(Image)), ElementsAre(6, 8));
     EXPECT_THAT(ValueOf(reader.GetTags(Image)[0]), ElementsAre(1, 0, 2, 0, 0, 0));
+    EXPECT_THAT(ValueOf(reader.GetTags(Image)[1]), ElementsAre(0, 0, 0, 0, 0, 0));
     EXPECT_EQ(reader.GetMakerNoteOffset(), 8u);
+
+    // A short maker note stands in its entry, the first of the directory at 8.
+    TiffWriter v;
+    EXPECT_EQ(Read(v.Finish({{37500, Undefined, 3, {1, 2, 3}}})).GetMakerNoteOffset(), 8u + 2 + 8);
 }
 
 TEST(ExifReader, ALeafColourSpaceIsSrgbForRgbAndUncalibratedWhenSaidSo) {
@@ -198,6 +213,16 @@ TEST(ExifReader, KeepsTheThumbnailOnlyFromASoundDirectory) {
         EXPECT_THAT(Read(unsound).GetThumbnail().bytes, IsEmpty());
     }
     EXPECT_FALSE(CExifReader().Parse(TiffWriter().Finish({}, 999), true));
+    // The block is 14 bytes: a second directory at its very end fails, one that starts in it is only left out.
+    EXPECT_FALSE(CExifReader().Parse(TiffWriter().Finish({}, 14), true));
+    EXPECT_TRUE(CExifReader().Parse(TiffWriter().Finish({}, 13), true));
+
+    TiffWriter w;
+    const DWORD jpeg = w.Place({1, 2, 3});
+    const Bytes otherTypes = w.Finish(
+        {},
+        w.Directory({{259, Ascii, 2, {6, 0}}, {513, SLong, 1, w.Number(jpeg, 4)}, {514, Short, 1, w.Number(3, 2)}}));
+    EXPECT_THAT(Read(otherTypes).GetThumbnail().bytes, ElementsAre(1, 2, 3));
 }
 
 TEST(ExifReader, ALeafBlockIsReadFromItsXmpPacketAlone) {
@@ -206,43 +231,79 @@ TEST(ExifReader, ALeafBlockIsReadFromItsXmpPacketAlone) {
         packet += "<" + name + ">" + text + "</" + name + ">";
     };
     add("rdf:li", "7");
-    add("tiff:Model", "Back 7 (22 MP) x");
+    add("tiff:Model", "Back 7 (22 MP) x (a b");
+    add("tiff:Orientation", "6");
     add("leaf:Resolution", " 300");
     add("xmp:CreatorTool", "Tool;");
-    add("tiff:Orientation", "");
+    add("tiff:DateTime", "2011/06/13 11:21:31Z");
+    add("exif:FocalLength", "");
     add("exif:DateTimeOriginal", "2010-05-12T10:20:30Z");
+    add("xmp:CreateDate", "2012-07-14T12:22:32Z");
+    add("exif:PixelXDimension", "4000");
+    add("exif:PixelYDimension", "3000");
+    add("exif:ApertureValue", "50/10");
+    add("exif:ExposureTime", "1/125");
     add("exif:FNumber", "56/10");
     add("exif:ExposureBiasValue", "-1/3");
+    add("exif:ShutterSpeedValue", "7/1");
     add("exif:ExifVersion", "022");
     add("exif:ISOSpeedRatings", "<rdf:Seq><rdf:li>100</rdf:li></rdf:Seq>");
+    add("exif:ExposureMode", "2");
     add("leaf:ColorSpace", "Uncalibrated RGB");
     packet += "</x:xmpmeta>";
     add("tiff:Make", "Late");
     TiffWriter w;
-    const CExifReader reader = Read(Concat({w.Finish({w.ShortEntry(315), w.LongEntry(34310, 0)}), Text(packet)}));
+    const Bytes directory = w.Finish({w.ShortEntry(315), w.LongEntry(34310, 0)});
+    const CExifReader reader = Read(Concat({directory, Text(packet)}));
 
     const CExifTagList& image = reader.GetTags(Image);
-    ASSERT_THAT(Numbers(image), ElementsAre(272, 282, 283, 305));
-    EXPECT_EQ(ValueOf(image[0]), CString("Back 7 (22MP) x"));
-    EXPECT_EQ(image[2].GetLong(), 300u);
-    EXPECT_EQ(ValueOf(image[3]), CString("Tool"));
+    ASSERT_THAT(Numbers(image), ElementsAre(272, 274, 282, 283, 305, 306));
+    EXPECT_EQ(ValueOf(image[0]), CString("Back 7 (22MP) x (a b"));
+    EXPECT_EQ(image[1].GetShort(), 6);
+    EXPECT_EQ(image[3].GetLong(), 300u);
+    EXPECT_EQ(ValueOf(image[4]), CString("Tool"));
+    EXPECT_EQ(ValueOf(image[5]), CString("2011:06:13 11:21:31"));
     const CExifTagList& exif = reader.GetTags(Exif);
-    ASSERT_THAT(Numbers(exif), ElementsAre(36867, 33437, 37380, 36864, 34855, 40961));
+    ASSERT_THAT(Numbers(exif),
+                ElementsAre(36867, 36868, 40962, 40963, 37378, 33434, 33437, 37380, 37377, 36864, 34855, 41986, 40961));
     EXPECT_EQ(ValueOf(exif[0]), CString("2010:05:12 10:20:30"));
-    EXPECT_EQ(exif[1].GetRational(), (ExifRational{56, 10}));
-    EXPECT_EQ(exif[2].GetRational(), (ExifRational{DWORD(-1), 3}));
-    EXPECT_EQ(exif[2].GetType(), SRational);
-    EXPECT_EQ(ValueOf(exif[3]), CString("022"));
-    EXPECT_EQ(exif[4].GetShort(), 100);
-    EXPECT_EQ(exif[5].GetShort(), 65535);
+    EXPECT_EQ(ValueOf(exif[1]), CString("2012:07:14 12:22:32"));
+    EXPECT_EQ(exif[2].GetShort(), 4000);
+    EXPECT_EQ(exif[3].GetShort(), 3000);
+    EXPECT_EQ(exif[4].GetRational(), (ExifRational{50, 10}));
+    EXPECT_EQ(exif[5].GetRational(), (ExifRational{1, 125}));
+    EXPECT_EQ(exif[6].GetRational(), (ExifRational{56, 10}));
+    EXPECT_EQ(exif[7].GetRational(), (ExifRational{DWORD(-1), 3}));
+    EXPECT_EQ(exif[7].GetType(), SRational);
+    EXPECT_EQ(exif[8].GetRational(), (ExifRational{7, 1}));
+    EXPECT_EQ(ValueOf(exif[9]), CString("022"));
+    EXPECT_EQ(exif[10].GetShort(), 100);
+    EXPECT_EQ(exif[11].GetShort(), 2);
+    EXPECT_EQ(exif[12].GetShort(), 65535);
+
+    // An element closed only after the packet's end is missing; four characters of a version are all kept.
+    const std::string second =
+        "........<x:xmpmeta><tiff:Make>Leaf</tiff:Make><exif:FocalLength>80/1</exif:FocalLength>"
+        "<exif:ExifVersion>0230</exif:ExifVersion><exif:ExposureMode>1</x:xmpmeta></exif:ExposureMode>";
+    const CExifReader other = Read(Concat({directory, Text(second)}));
+    ASSERT_THAT(Numbers(other.GetTags(Image)), ElementsAre(271));
+    EXPECT_EQ(ValueOf(other.GetTags(Image)[0]), CString("Leaf"));
+    ASSERT_THAT(Numbers(other.GetTags(Exif)), ElementsAre(37386, 36864));
+    EXPECT_EQ(other.GetTags(Exif)[0].GetRational(), (ExifRational{80, 1}));
+    EXPECT_EQ(ValueOf(other.GetTags(Exif)[1]), Text("0230"));
+
+    // The search for the packet ends at the first zero byte, and the block is then read as TIFF.
+    const CExifReader cut = Read(Concat({directory, Text("........"), Bytes{0}, Text(packet)}));
+    EXPECT_THAT(Numbers(cut.GetTags(Image)), ElementsAre(315, 271));
+    EXPECT_THAT(Numbers(cut.GetTags(Exif)), IsEmpty());
 }
 
 Bytes FourDirectories() {
     TiffWriter w;
     const DWORD interop = w.Directory({w.ShortEntry(0), w.ShortEntry(2, 12), w.ShortEntry(3), w.ShortEntry(1, 11),
                                        w.ShortEntry(4), w.ShortEntry(0x1001), w.ShortEntry(0xC001)});
-    const DWORD exif =
-        w.Directory({w.ShortEntry(40962, 99), w.LongEntry(40965, interop), w.ShortEntry(50740), w.ShortEntry(42240)});
+    const DWORD exif = w.Directory({w.ShortEntry(40962, 99), w.LongEntry(40965, interop), w.LongEntry(34665, 0),
+                                    w.ShortEntry(50740), w.ShortEntry(42240)});
     const DWORD gps = w.Directory({w.ShortEntry(0), w.ShortEntry(2), w.ShortEntry(32)});
     return w.Finish({{271, Ascii, 6, CString("Canon")},
                      w.ShortEntry(2, 64),
@@ -256,6 +317,9 @@ TEST(ExifEntryList, HoldsTheFirstOfEachKnownTagUnderItsId) {
     const CExifReader reader = Read(FourDirectories());
     EXPECT_THAT(Numbers(reader.GetTags(Image)), ElementsAre(271, 2, 273, 33434));
     EXPECT_THAT(Numbers(reader.GetTags(Interop)), ElementsAre(2, 1));
+    // Only the first directory follows an EXIF pointer; elsewhere it is a tag like any other.
+    EXPECT_THAT(Numbers(reader.GetTags(Exif)), ElementsAre(40962, 40965, 34665, 50740, 42240));
+    EXPECT_EQ(reader.GetInteropOffset(), 8u);
 
     ExifEntryList list;
     reader.BuildExifEntryList(list, false);
