@@ -165,10 +165,7 @@ TEST(GeometryPreview, FramesTheVignetteByTheCropBoxAndFindsEyesUncroppedUnlessHe
         ASSERT_TRUE(plain);
         CDevelopParams placed = eyes;
         if (!hold) placed.Crop.Active = 0;
-        CRedEyeParams record;
-        record.eyePositions = eyes.RedEye.EyePositions;
-        record.eyeSizes = eyes.RedEye.EyeSizes;
-        record.darkeningAmounts = eyes.RedEye.EyeDarkeningAmounts;
+        CRedEyeParams record = RedEyeRecord(eyes.RedEye);
         const CDIBPtr expected =
             CDevelopRedEye(
                 {.imageSize = kSize, .fullSize = plain->GetSize(), .region = plain->GetRect(), .geometry = &placed})
@@ -206,10 +203,7 @@ TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
         withoutEyes.RedEye.Active = 0;
         const CDIBPtr toned = Develop(context.workingImage, withoutEyes, context);
         ASSERT_TRUE(toned);
-        CRedEyeParams record;
-        record.eyePositions = params.RedEye.EyePositions;
-        record.eyeSizes = params.RedEye.EyeSizes;
-        record.darkeningAmounts = params.RedEye.EyeDarkeningAmounts;
+        CRedEyeParams record = RedEyeRecord(params.RedEye);
         const CDIBPtr removed =
             CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = toned->GetRect(), .geometry = &params})
                 .Run(toned, record);
