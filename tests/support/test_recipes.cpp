@@ -117,6 +117,14 @@ CDIBPtr RawMosaicOf(const CDIBPtr& picture) {
     return mosaic;
 }
 
+CRedEyeParams RedEyeRecord(const CDevelopRedEyeParams& eyes) {
+    CRedEyeParams record;
+    record.eyePositions = eyes.EyePositions;
+    record.eyeSizes = eyes.EyeSizes;
+    record.darkeningAmounts = eyes.EyeDarkeningAmounts;
+    return record;
+}
+
 CDIBPtr Develop(const CDIBPtr& source, CDevelopParams params, const CDevelopRenderContext& context) {
     CDevelopProcessor processor;
     processor.SetRenderContext(context);

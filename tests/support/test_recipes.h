@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "common/pimage/develop/corrections/red_eye/red_eye.h"
 #include "common/pimage/develop/render/develop_processor.h"
 #include "tests/support/test_mosaics.h"
 
@@ -31,6 +32,9 @@ RAWRenderSettings SRGBCamera();
 CDevelopRenderContext RawContext();
 // What that camera records of an sRGB picture of 64 bits.
 CDIBPtr RawMosaicOf(const CDIBPtr& picture);
+
+// The red-eye filter's record of a recipe's eyes: each list in its own field.
+CRedEyeParams RedEyeRecord(const CDevelopRedEyeParams& eyes);
 
 // With a new processor.
 CDIBPtr Develop(const CDIBPtr& source, CDevelopParams params, const CDevelopRenderContext& context = {});

@@ -1,4 +1,6 @@
-// The develop's demosaic stage gives what the demosaicer gives on a record filled from the camera's settings.
+// The develop's demosaic stage cuts the rectangle out of the mosaic, or takes the whole mosaic in place, and gives what
+// the demosaicer gives on the cut with a record filled from the camera's settings, over all of its rows. It marks the
+// result, and hands a marked image back as it is.
 #include "common/pimage/develop/corrections/demosaic/demosaic.h"
 #include "common/pimage/develop/render/raw_stages.h"
 #include "platform/rect.h"
@@ -15,10 +17,16 @@ TEST(DemosaicStage, RunsTheDemosaicerOnTheCameraSettings) {
         std::array<double, 4> gains;
         RECT rect;  // Empty: the whole mosaic, demosaiced in place.
     } cases[] = {
-        {1, 1, 3, 0, {1.6, 1.0, 2.3, 1.2}, {}}, {1, 1, 3, 0, {1.0, 1.9, 1.3, 0.8}, {6, 4, 38, 40}},
-        {2, 1, 3, 0, {1.4, 1.0, 2.0, 1.1}, {}}, {1, 2, 3, 0, {2.1, 1.0, 1.5, 1.0}, {10, 2, 42, 30}},
-        {2, 2, 3, 0, {1.2, 1.1, 2.6, 0.9}, {}}, {1, 1, 4, 0, {1.6, 1.0, 2.3, 1.2}, {}},
+        {1, 1, 3, 0, {1.6, 1.0, 2.3, 1.2}, {}},
+        {1, 1, 3, 0, {1.0, 1.9, 1.3, 0.8}, {6, 4, 38, 40}},
+        {2, 1, 3, 0, {1.4, 1.0, 2.0, 1.1}, {}},
+        {1, 2, 3, 0, {2.1, 1.0, 1.5, 1.0}, {10, 2, 42, 30}},
+        {2, 2, 3, 0, {1.2, 1.1, 2.6, 0.9}, {}},
+        {1, 1, 4, 0, {1.6, 1.0, 2.3, 1.2}, {}},
         {1, 1, 3, 1, {1.6, 1.0, 2.3, 1.2}, {}},
+        {1, 1, 3, 0, {1.9, 1.0, 1.4, 1.2}, {2, 4, 30, 22}},
+        {1, 1, 3, 0, {1.5, 1.0, 1.8, 1.3}, {4, 0, 20, 24}},
+        {2, 2, 3, 0, {1.7, 1.0, 1.2, 1.1}, {0, 2, 32, 24}},
     };
     const CDIBPtr mosaic = RawMosaicOf(SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64));
     for (const auto& each : cases) {
@@ -54,6 +62,7 @@ TEST(DemosaicStage, RunsTheDemosaicerOnTheCameraSettings) {
         EXPECT_TRUE(SameImage(result, expected));
         EXPECT_TRUE(result->HasFlags(DIBFlags::Demosaiced));
         EXPECT_EQ(result == source, whole);
+        EXPECT_EQ(DemosaicRAW(result, result->GetRect(), context, true, {}), result);
     }
 }
 

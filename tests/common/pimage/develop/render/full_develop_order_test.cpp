@@ -51,10 +51,7 @@ TEST(FullDevelopOrder, RedEyeComesBeforeNoiseReductionAndSharpening) {
         params.RedEye.EyeDarkeningAmounts = {0.6};
         CDIBPtr expected = source;
         if (params.RedEye.Active) {
-            CRedEyeParams eyes;
-            eyes.eyePositions = params.RedEye.EyePositions;
-            eyes.eyeSizes = params.RedEye.EyeSizes;
-            eyes.darkeningAmounts = params.RedEye.EyeDarkeningAmounts;
+            CRedEyeParams eyes = RedEyeRecord(params.RedEye);
             expected = CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = kWhole, .geometry = &params})
                            .Run(expected, eyes);
         }
@@ -72,10 +69,7 @@ TEST(FullDevelopOrder, RedEyeComesAfterTheEightBitConversion) {
     const CDevelopParams params = Recipe({"RedEye"});
     const CDIBPtr source = RedEyed(PixelFormat::RGBA64);
     const auto removeRedEyes = [&](const CDIBPtr& image) {
-        CRedEyeParams eyes;
-        eyes.eyePositions = params.RedEye.EyePositions;
-        eyes.eyeSizes = params.RedEye.EyeSizes;
-        eyes.darkeningAmounts = params.RedEye.EyeDarkeningAmounts;
+        CRedEyeParams eyes = RedEyeRecord(params.RedEye);
         return CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = kWhole, .geometry = &params})
             .Run(image, eyes);
     };

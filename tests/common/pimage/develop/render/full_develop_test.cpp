@@ -1,6 +1,9 @@
+#include <algorithm>
 #include <cmath>
+#include <ranges>
 
 #include "common/pimage/develop/render/develop_entry.h"
+#include "common/pimage/filters/geometry/free_angle_rotate.h"
 #include "common/pimage/image/rotate.h"
 #include "platform/debug_output.h"
 #include "platform/parallel.h"
@@ -308,6 +311,46 @@ TEST(GeometryStage, ACloneOnAnOrientedRawFileLandsWhereItsStrokeWasDrawn) {
 
 TEST(GeometryPlan, ScalesEachSideByItsOwnFactor) {
     EXPECT_EQ(ScaleRectSize({0.5f, 0.25f}, {10, 20, 15, 29}), (SIZE{3, 2}));
+}
+
+// Undoing a straighten turns the rectangle back inside the straightened size, then moves it on each axis by
+// (d + 1) / 2 cut toward zero, where d is the source's side less that of the straightened size turned back.
+TEST(GeometryPlan, UndoingAStraightenMovesByHalfWhatTheSourceIsSmallerThanItsTurnBack) {
+    const struct {
+        SIZE source;
+        double angle;
+        RECT requested;
+        SIZE smaller;  // The source's sides less those of the straightened size turned back.
+        POINT moved;
+    } cases[] = {
+        {{120, 90}, -6.5, {40, 30, 70, 60}, {-19, -26}, {-9, -12}},
+        {{120, 91}, 6.5, {40, 30, 70, 60}, {-19, -25}, {-9, -12}},
+        {{120, 90}, 3, {40, 30, 70, 60}, {-8, -12}, {-3, -5}},
+        {{64, 48}, 6.5, {20, 15, 40, 35}, {-10, -13}, {-4, -6}},
+    };
+    for (const auto& [source, angle, requested, smaller, moved] : cases) {
+        SCOPED_TRACE(testing::Message() << source.cx << " x " << source.cy << " by " << angle);
+        CDevelopParams params;
+        params.Rotation.Active = 1;
+        params.Rotation.StraightenAngle = angle;
+        const SIZE straightened = CFreeAngleRotate::GetRotatedSize(source, angle < 0 ? angle + 360 : angle);
+        const double back = angle > 0 ? 360 - angle : -angle;
+        const SIZE turnedBack = CFreeAngleRotate::GetRotatedSize(straightened, back);
+        ASSERT_EQ((SIZE{source.cx - turnedBack.cx, source.cy - turnedBack.cy}), smaller);
+
+        std::array<POINT, 4> corners = {POINT{requested.left, requested.top},
+                                        {requested.right - 1, requested.top},
+                                        {requested.right - 1, requested.bottom - 1},
+                                        {requested.left, requested.bottom - 1}};
+        CFreeAngleRotate::RotatePoints(straightened, back, corners);
+        const auto [left, right] = std::ranges::minmax(corners | std::views::transform(&POINT::x));
+        const auto [top, bottom] = std::ranges::minmax(corners | std::views::transform(&POINT::y));
+        // The bounding box, moved, and one pixel more on every side.
+        const RECT expected{left + moved.x - 1, top + moved.y - 1, right + moved.x + 2, bottom + moved.y + 2};
+        ASSERT_TRUE(expected.left >= 0 && expected.top >= 0 && expected.right <= source.cx &&
+                    expected.bottom <= source.cy);
+        EXPECT_EQ(GeometryReverseTransformROI(params, {}, source, requested), expected);
+    }
 }
 
 constexpr std::wstring_view kLocalExposure =

@@ -21,9 +21,12 @@ TEST(LensColourRecord, CarriesEachChromaticSettingInItsOwnField) {
     }
 }
 
+// Each row differs from the one before in one field, so that each field is seen to reach the picture.
 TEST(VignetteRecord, CarriesTheRadiusAndTheStrengthInTheirOwnFields) {
     const CDIBPtr scene = SceneImage(64, 48, PixelFormat::BGR24);
-    for (const auto& [radius, strength] : {std::pair{50, 40}, {20, 40}, {80, -60}, {35, 70}}) {
+    CDIBPtr before = scene;
+    for (const auto& [radius, strength] : {std::pair{50, 40}, {20, 40}, {20, -60}, {80, -60}, {35, 70}}) {
+        SCOPED_TRACE(testing::Message() << radius << ", " << strength);
         CDevelopParams params;
         params.Vignette.Active = 1;
         params.Vignette.Radius = radius;
@@ -33,7 +36,9 @@ TEST(VignetteRecord, CarriesTheRadiusAndTheStrengthInTheirOwnFields) {
         record.strength = strength;
         const CDIBPtr expected = CVignetteCorrection().Run(scene, record);
         ASSERT_TRUE(expected);
-        EXPECT_TRUE(SameImage(Develop(scene, params), expected)) << radius << ", " << strength;
+        ASSERT_FALSE(SameImage(expected, before));
+        EXPECT_TRUE(SameImage(Develop(scene, params), expected));
+        before = expected;
     }
 }
 

@@ -50,8 +50,8 @@ TEST(MaskGeometry, EachMaskTakesTheGeometryStepsOfThePicture) {
     }
 }
 
-// Only a RAW page admits masks that are turned already: on an RGB page they stay as they are, like masks of an
-// unknown geometry; on a RAW page they take the geometry without the file's turn.
+// Only a RAW page admits masks that are turned already: on an RGB page they stay as they are, so the picture is
+// straightened and then toned under the mask as it came; on a RAW page they take the geometry without the file's turn.
 TEST(MaskGeometry, TheFullDevelopAdmitsTurnedMasksOnlyOnRawPages) {
     for (const bool raw : {false, true}) {
         SCOPED_TRACE(raw ? "RAW" : "RGB");
@@ -59,18 +59,23 @@ TEST(MaskGeometry, TheFullDevelopAdmitsTurnedMasksOnlyOnRawPages) {
         context.demosaic = false;
         context.rawSettings.rotation = 90;
         const CDIBPtr picture = SceneImage(kSize.cx, kSize.cy, raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
-        const auto developed = [&](MaskGeometry geometry, bool turned) {
-            CDevelopParams params;
-            ControlNamed("Straighten").apply(params, kSize);
+        CDevelopParams straightened;
+        ControlNamed("Straighten").apply(straightened, kSize);
+        const auto masked = [&](CDevelopParams params, MaskGeometry geometry, bool turned) {
             SelectiveAdjustment& adjustment = LeftHalfAdjustment(params.TuningBrushes, kSize);
             adjustment.Exposure = 0.8;
             if (turned) adjustment.Mask = RotateDIB(adjustment.Mask, 90);
             params.TuningBrushes.MaskProjection = geometry;
-            return Develop(picture, params, context);
+            return params;
         };
-        const CDIBPtr expected =
-            raw ? developed(MaskGeometry::Source, false) : developed(static_cast<MaskGeometry>(2), false);
+        const auto developed = [&](MaskGeometry geometry, bool turned) {
+            return Develop(picture, masked(straightened, geometry, turned), context);
+        };
+        const CDIBPtr expected = raw ? developed(MaskGeometry::Source, false)
+                                     : Develop(GeometryStage(context).GeometryTransform(picture, straightened, {}, {}),
+                                               masked(CDevelopParams(), MaskGeometry::Source, false), context);
         ASSERT_TRUE(expected);
+        ASSERT_FALSE(SameImage(expected, developed(MaskGeometry::Source, raw)));
         EXPECT_TRUE(SameImage(developed(MaskGeometry::Oriented, raw), expected));
     }
 }

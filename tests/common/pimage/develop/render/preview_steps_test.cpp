@@ -1,6 +1,7 @@
 // The previews against their steps run by hand, or against the full develop where a step is the same: the working
 // image's detail and red-eye, the detail preview's region and lens colour, what the geometry preview does into its
 // cache and after its geometry, and the retouch preview's cache.
+#include "common/pimage/develop/corrections/lens/vignette_correction.h"
 #include "common/pimage/develop/corrections/red_eye/red_eye.h"
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "common/pimage/develop/render/detail_stage.h"
@@ -165,10 +166,7 @@ TEST(GeometryPreview, FramesTheVignetteByTheCropBoxAndFindsEyesUncroppedUnlessHe
         ASSERT_TRUE(plain);
         CDevelopParams placed = eyes;
         if (!hold) placed.Crop.Active = 0;
-        CRedEyeParams record;
-        record.eyePositions = eyes.RedEye.EyePositions;
-        record.eyeSizes = eyes.RedEye.EyeSizes;
-        record.darkeningAmounts = eyes.RedEye.EyeDarkeningAmounts;
+        CRedEyeParams record = RedEyeRecord(eyes.RedEye);
         const CDIBPtr expected =
             CDevelopRedEye(
                 {.imageSize = kSize, .fullSize = plain->GetSize(), .region = plain->GetRect(), .geometry = &placed})
@@ -206,10 +204,7 @@ TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
         withoutEyes.RedEye.Active = 0;
         const CDIBPtr toned = Develop(context.workingImage, withoutEyes, context);
         ASSERT_TRUE(toned);
-        CRedEyeParams record;
-        record.eyePositions = params.RedEye.EyePositions;
-        record.eyeSizes = params.RedEye.EyeSizes;
-        record.darkeningAmounts = params.RedEye.EyeDarkeningAmounts;
+        CRedEyeParams record = RedEyeRecord(params.RedEye);
         const CDIBPtr removed =
             CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = toned->GetRect(), .geometry = &params})
                 .Run(toned, record);
@@ -219,22 +214,33 @@ TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
     }
 }
 
-// Without a change of geometry, the detail preview corrects the lens colour as the full develop does, and leaves the
-// vignette of its input as it is.
+// Without a change of geometry, the detail preview hands the lens colour to the correction in the record that the full
+// develop fills, and leaves the vignette of its input as it is.
 TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoesButNotTheVignette) {
     const struct {
-        std::initializer_list<const char*> recipe;
-        std::initializer_list<const char*> developedAs;
+        LensColourCase colour;
+        bool vignette;
     } cases[] = {
-        {{"RedShift"}, {"RedShift"}}, {{"BlueShift"}, {"BlueShift"}},           {{"Defringe"}, {"Defringe"}},
-        {{"Vignette"}, {}},           {{"Vignette", "RedShift"}, {"RedShift"}},
+        {{80, 0, 0, 1, 50}, false}, {{0, -90, 0, 1, 50}, false},  {{0, 0, 90, 3, 20}, false},
+        {{0, 0, 0, 1, 50}, true},   {{-60, 45, 80, 4, 35}, true},
     };
-    for (const auto& [recipe, developedAs] : cases) {
-        SCOPED_TRACE(testing::Message() << *recipe.begin() << " of " << recipe.size());
-        const CDevelopParams params = Recipe(recipe);
-        CDevelopRenderContext context = Preview(RenderMode::DetailCache);
-        ASSERT_FALSE(SameImage(Develop(context.sourceImage, params), context.sourceImage));
-        const CDIBPtr expected = Develop(context.sourceImage, Recipe(developedAs));
+    for (const auto& [colour, vignette] : cases) {
+        SCOPED_TRACE(testing::Message() << colour << (vignette ? " and the vignette" : ""));
+        const CDevelopRenderContext context = Preview(RenderMode::DetailCache);
+        CDevelopParams params = colour.Recipe();
+        const bool corrects = colour.redCyan != 0 || colour.blueYellow != 0 || colour.strength != 0;
+        CDistortionCorrectionParams record = colour.Record();
+        const CDIBPtr expected = corrects ? CDistortionCorrection().Run(context.workingImage, record)
+                                          : CDIBFactory::CloneDIB(context.workingImage);
+        ASSERT_TRUE(expected);
+        ASSERT_NE(SameImage(expected, context.workingImage), corrects);
+        if (vignette) {
+            ControlNamed("Vignette").apply(params, kSize);
+            CVignetteCorrectionParams vignetting;
+            vignetting.radius = params.Vignette.Radius;
+            vignetting.strength = params.Vignette.Strength;
+            ASSERT_FALSE(SameImage(CVignetteCorrection().Run(expected, vignetting), expected));
+        }
         EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
     }
 }

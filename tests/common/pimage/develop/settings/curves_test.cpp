@@ -87,6 +87,15 @@ TEST(PerspectiveCorners, EachSliderGivesItsQuadrilateral) {
         {{0, 0, 0, 10}, left, {-30, 30, 1530, 1470}},
         // The second shear acts on the corners that the first has moved.
         {{0, 0, 10, 10}, {60, 3060, 2940, -60}, {-28.8, 31.2, 1528.8, 1468.8}},
+        // The vertical tilt maps the corners that the horizontal one has moved; the other way round each corner
+        // lands up to 9 pixels away.
+        {{10, 10, 0, 0},
+         {-10.434657, 3005.235227, 2894.062168, 110.368114},
+         {-5.433218, 59.559667, 1449.222901, 1504.601430}},
+        // All four, each map on the result of those before it.
+        {{-8, 12, -6, 9},
+         {-41.018609, 2976.212270, 2903.826330, 162.251369},
+         {20.743546, 22.149527, 1528.887003, 1435.999475}},
         // The product of side and slider exceeds 32 bits.
         {{0, 0, 1'000'000, 0}, {6e6, 6e6 + 3000, 3000 - 6e6, -6e6}, top},
     };
