@@ -133,7 +133,7 @@ TEST(Fields, TheColourTypeDecidesWhereTheRestGoes) {
 TEST(Fields, HevcArraysHoldTheirUnits) {
     const auto arrays =
         ReadBox<HVCC>(
-            MakeBox("hvcC", {Bytes(22), U8(2), U8(0xE1), U16(2), U16(3), {0x42, 1, 0x0C}, U16(0), U8(0x20), U16(0)}))
+            MakeBox("hvcC", {Bytes(22), U8(2), U8(0xE1), U16(2), U16(3), {0x42, 1, 0x0C}, U16(0), U8(0x60), U16(0)}))
             .GetArrays();
     ASSERT_EQ(arrays.size(), 2u);
     EXPECT_EQ(Summary(*arrays[0]), "Array completeness=yes|NAL unit type=33|NAL units=2");

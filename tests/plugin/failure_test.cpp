@@ -33,6 +33,10 @@ TEST_F(Failure, EachFaultOfAFileHasItsResultCode) {
         {"no primary", {.primary = 9, .items = {good}}, kOpenFailed},
         {"only hidden", {.items = {Hidden(good)}}, kOpenFailed},
         {"grid without references", {.items = {GridItem(1, 1, 1, 8, 8)}}, kOpenFailed},
+        {"grid and overlay without references beside a picture",
+         {.items = {good, GridItem(2, 1, 1, 8, 8), {3, "iovl", Bytes(20)}}},
+         kSuccess},
+        {"second entry of an item", {.items = {good, {1, "mime"}}}, kSuccess},
         {"empty grid", {.items = {GridItem(1, 1, 1, 8, 8), tile}, .references = {{"dimg", 1, {}}}}, kOpenFailed},
         {"short overlay", {.items = {{1, "iovl", Bytes(17)}, tile}, .references = {{"dimg", 1, {2}}}}, kOpenFailed},
         {"identity without source", {.items = {{1, "iden"}}}, kOpenFailed},
@@ -189,6 +193,9 @@ TEST_F(Failure, ExtentsAreJoinedButNeverLeaveOrMultiplyTheirSource) {
     const std::uint64_t size = item.data.size();
     std::vector<Bytes> chain;
     for (int id = 1; id < 20000; ++id) chain.push_back(Location(id, 2, 0, {{id + 1u, 0, 1}}));
+    std::vector<Bytes> tenDeep;
+    for (int id = 1; id < 10; ++id) tenDeep.push_back(Location(id, 2, 0, {{id + 1u, 0, size}}));
+    tenDeep.push_back(Location(10, 1, 0, {{0, 0, size}}));
     const struct {
         const char* name;
         std::vector<Bytes> locations;
@@ -203,6 +210,7 @@ TEST_F(Failure, ExtentsAreJoinedButNeverLeaveOrMultiplyTheirSource) {
         {"wrapping sum", {Location(1, 1, UINT64_MAX, {{0, 1, size}})}, kInvalidFile},
         {"unknown method", {Location(1, 3, 0, {{0, 0, size}})}, kInvalidFile},
         {"cycle", {Location(1, 2, 0, {{2, 0, 1}}), Location(2, 2, 0, {{1, 0, 1}})}, kInvalidFile},
+        {"ten items deep", tenDeep, kSuccess},
         {"long chain", chain, kInvalidFile},
         {"repeated", {Location(1, 0, 0, std::vector<Extent>(60000, {0, 0, 1000000}))}, kInvalidFile},
     };

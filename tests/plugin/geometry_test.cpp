@@ -52,6 +52,12 @@ TEST_F(Geometry, CropsThenRotatesThenMirrors) {
              return POINT{63 - x, y};
          },
          true},
+        {{MirrorBox(0xFF)},
+         {64, 48},
+         [](int x, int y) {
+             return POINT{63 - x, y};
+         },
+         true},
         {{CleanApertureBox(64, 48, 0, 0)},
          {64, 48},
          [](int x, int y) {
@@ -135,6 +141,11 @@ TEST_F(Geometry, AnIdentityItemAddsItsTransformsToThoseOfItsSource) {
         Decode({.items = {{1, "iden", {}, {RotationBox(1)}}, With(PositionItem(2), {RotationBox(1)})},
                 .references = {{"dimg", 1, {2}}}});
     EXPECT_TRUE(SameImage(decoded.image, Expected(64, 48, [](int x, int y) { return Rgba{63 - x, 47 - y, 255}; })));
+
+    // Of two derivations from one item, the first counts.
+    const Decoded first = Decode({.items = {{1, "iden"}, PositionItem(2, 64, 48, 10), PositionItem(3, 64, 48, 200)},
+                                  .references = {{"dimg", 1, {2}}, {"dimg", 1, {3}}}});
+    EXPECT_TRUE(SameImage(first.image, Expected(64, 48, [](int x, int y) { return Rgba{x, y, 10}; })));
 }
 
 TEST_F(Geometry, JpegPagesAndTilesHaveThePixelsOfTheJpegLibrary) {
@@ -172,6 +183,12 @@ TEST_F(Geometry, TheModeChoosesTheItemAndWhetherAJpegIsScaled) {
         const CDIBPtr image = Decode(c.file, {.wantedWidth = 40, .wantedHeight = 40, .mode = c.mode}).image;
         EXPECT_TRUE(image && image->GetSize() == c.size) << &c - cases;
     }
+    // Only a JPEG thumbnail that fails gives way to a coded one.
+    HeifFile brokenIdentity = both;
+    brokenIdentity.items[2] = {3, "iden"};
+    brokenIdentity.items.push_back({4, "mime"});
+    brokenIdentity.references.push_back({"dimg", 3, {4}});
+    EXPECT_EQ(Decode(brokenIdentity, {.mode = kThumbnail}).result, kInvalidFile);
 }
 
 }  // namespace

@@ -107,6 +107,13 @@ TEST_F(Interface, WritesOnlyItsOwnFieldsOfTheHostsRecords) {
     const IDPProfileParams profile{.path = "x"};
     EXPECT_EQ(plugIn.GetColorProfile(image.get(), &profile), kNotSupported);
     EXPECT_EQ(PageSize(Open({.items = {{1, "hvc1", {}, {CleanApertureBox(8, 8, 0, 0)}}}}).get()), SIZE());
+    // Without a whole size for the first page, no page is described.
+    for (const SIZE first : {SIZE{0, 10}, SIZE{4, 0}}) {
+        const auto partial = Open({.items = {{1, "hvc1", {}, {SpatialExtentBox(first.cx, first.cy)}},
+                                             {2, "hvc1", {}, {SpatialExtentBox(4, 2)}}}});
+        EXPECT_EQ(PageSize(partial.get(), 0), SIZE());
+        EXPECT_EQ(PageSize(partial.get(), 1), SIZE());
+    }
 }
 
 TEST_F(Interface, FindsTheExifBlockBehindAnyPreamble) {

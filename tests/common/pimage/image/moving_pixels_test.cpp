@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <numeric>
 
 #include "common/pimage/image/paste.h"
@@ -60,6 +62,22 @@ TEST(Paste, CopiesNothingBetweenDepths) {
     PasteDIB(dst, NoiseImage(8, 8, PixelFormat::Gray8, 2), {});
     PasteDIB(dst, {}, {});
     EXPECT_TRUE(SameImage(dst, NoiseImage(8, 8, PixelFormat::BGR24)));
+
+    // Nor between images of a depth without a pixel format.
+    for (const int bpp : {2, 48}) {
+        const CDIBPtr from = CDIBFactory::GetDIB({.width = 4, .height = 3, .bpp = bpp});
+        const CDIBPtr to = CDIBFactory::GetDIB({.width = 4, .height = 3, .bpp = bpp});
+        ASSERT_TRUE(from && to) << bpp;
+        for (int y = 0; y < 3; ++y) {
+            std::memset(from->GetRow(y), 0xAB, from->GetStride());
+            std::memset(to->GetRow(y), 0x11, to->GetStride());
+        }
+        PasteDIB(to, from, {});
+        for (int y = 0; y < 3; ++y) {
+            EXPECT_TRUE(std::all_of(to->GetRow(y), to->GetRow(y) + to->GetStride(), [](BYTE b) { return b == 0x11; }))
+                << bpp;
+        }
+    }
 }
 
 TEST(Rotate, RefusesOtherAnglesDepthsAndDestinations) {
@@ -68,6 +86,9 @@ TEST(Rotate, RefusesOtherAnglesDepthsAndDestinations) {
     EXPECT_FALSE(RotateDIB({}, 90));
     EXPECT_FALSE(FlipDIB(CDIBFactory::GetDIB({.width = 4, .height = 3, .bpp = 48}), true, false));
     EXPECT_FALSE(RotateDIBPixels(src, CreateDIBLike(*src), 90));
+    const CDIBPtr square = NoiseImage(4, 4, PixelFormat::BGR24);
+    EXPECT_FALSE(RotateDIBPixels(square, square, 180));
+    EXPECT_TRUE(SameImage(square, NoiseImage(4, 4, PixelFormat::BGR24)));
 }
 
 TEST(Rotate, ReportsEachPercentOfItsRangeOnceAndCanBeCancelled) {

@@ -40,6 +40,9 @@ TEST(RowOps, ScalersStepAsDocumented) {
     BYTE lagging[] = {0xFF, 0xFF};
     ResampleRow4bpp(nibbles, 3, lagging, 3);
     EXPECT_THAT(lagging, ElementsAre(0x11, 0x20));
+    BYTE single[] = {0xFF};
+    ResampleRow4bpp(nibbles, 3, single, 1);
+    EXPECT_THAT(single, ElementsAre(0x10));
 
     BYTE pixels[24];
     for (int i = 0; i < 24; ++i) pixels[i] = static_cast<BYTE>(i);

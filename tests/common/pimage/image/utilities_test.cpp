@@ -24,8 +24,9 @@ TEST(Trace, CutsLongLinesAndAppendsErrorsAndTimes) {
     EXPECT_FALSE(TraceLastError(L"unknown"));
     { const DeltaTimer unnamed(nullptr); }
     { const DeltaTimer named(L"Blur"); }
+    { const DeltaTimer wordy(std::wstring(300, L'n').c_str()); }
     EXPECT_THAT(lines, testing::ElementsAre(std::string(4095, 'x'), "open 7 : No such file or directory\n",
-                                            testing::MatchesRegex("Blur: [ 0-9]{5} ms\n")));
+                                            testing::MatchesRegex("Blur: [ 0-9]{5} ms\n"), std::string(255, 'n')));
 }
 
 TEST(Strings, CopiesListsAndRefusesWhatDoesNotFit) {
