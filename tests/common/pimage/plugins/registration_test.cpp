@@ -120,6 +120,31 @@ TEST_F(RegistrationTest, AnUnwritableRegistryStopsNothing) {
     EXPECT_TRUE(m_manager->GetQuarantine().IsQuarantined(L"/a"));
 }
 
+// The full path of a search folder has at most 259 characters.
+TEST_F(RegistrationTest, ALongerSearchFolderIsIgnored) {
+    const std::size_t base = platform::PathText(m_folder.Path()).size();
+    ASSERT_LT(base, 200u);
+    for (const std::size_t length : {259u, 260u}) {
+        const std::string folder(length - base - 1, 'f');
+        const std::string file = "x" + std::to_string(length) + ".vxp";
+        Install(folder + "/" + file, kDecoderExports);
+        m_manager->AddSearchFolder(m_folder.Path() / folder);
+        m_manager->RegisterPlugIns(kDecoderPlugIns, platform::ToWide(file));
+    }
+    ASSERT_EQ(m_manager->SnapshotPlugIns().Count(), 1);
+    EXPECT_EQ(m_manager->SnapshotPlugIns()[0]->FileName(), L"x259.vxp");
+}
+
+// Until the cache names the file's maker, a plug-in's display text is the resource string, cut to 199 characters.
+TEST_F(RegistrationTest, TheUnknownMakerTextIsCut) {
+    const std::wstring text = std::wstring(199, 'a') + L"b";
+    const platform::StringResource strings[] = {{6741, text.c_str()}};
+    const HMODULE module = platform::ModuleContaining(&kDecoderExports);
+    const platform::ModuleResources resources(module, strings, {});
+    Restart({.resourceModule = module, .quiet = 1});
+    EXPECT_EQ(Register(Install("a.vxp", kDecoderExports), kDecoderPlugIns)->File().displayText, text.substr(0, 199));
+}
+
 TEST_F(RegistrationTest, SomeOfTheHostsOwnPlugInsAreTreatedSpecially) {
     const std::string archive =
         "AMP_Init AMP_GetPlugInInfo AMP_OpenArchive AMP_CloseArchive AMP_GetArchiveInfoWW AMP_FileDecodeW";
