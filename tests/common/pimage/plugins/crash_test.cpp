@@ -52,6 +52,19 @@ TEST_F(CrashTest, AThrowOnAnImageQuarantinesItsFileAndSparesThePlugIn) {
     EXPECT_TRUE(m_user.messages.empty());
 }
 
+// A plug-in that hands out again a handle that is still open: the handle stays with the file it was first opened for.
+TEST_F(CrashTest, AHandleStaysWithItsFirstFile) {
+    m_manager->SetEmbedded();
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    ASSERT_EQ(Open(decoder, u"/first"), 0);
+    ASSERT_EQ(Open(decoder, u"/second"), 0);
+    IDPImageInfo info{};
+    m_fake.on["GetImageInfo"] = Throw;
+    EXPECT_EQ(decoder.GetImageInfo(&m_fake, info), -14);
+    EXPECT_EQ(Open(decoder, u"/first"), -7);
+    EXPECT_EQ(Open(decoder, u"/second"), 0);
+}
+
 TEST_F(CrashTest, ASecondProcessSeesTheQuarantine) {
     m_manager->SetEmbedded();
     m_fake.on["OpenImage"] = Throw;

@@ -174,6 +174,7 @@ TEST_F(RegistrationTest, InstallingSoftwareChangesTheEnvironmentOnce) {
         {"[SOFTWARE\\AFPL Ghostscript\\7.0\\]", kPostScriptDecoderFile, true},
         {"[SOFTWARE\\Apple Computer, Inc.\\QuickTime\\]\nVersion=4:00000005", kMediaDecoderFile, false},
         {"[SOFTWARE\\Apple Computer, Inc.\\QuickTime\\]\nVersion=4:00000006", kMediaDecoderFile, true},
+        {"[SOFTWARE\\Microsoft\\DirectX\\]\nVersion=1:34002e0039000000", kMediaDecoderFile, false},
         {"[SOFTWARE\\Microsoft\\DirectX\\]\nVersion=1:34002e0038002e000000", kMediaDecoderFile, false},
         {"[SOFTWARE\\Microsoft\\DirectX\\]\nVersion=1:34002e0039002e000000", kMediaDecoderFile, true},
     };
