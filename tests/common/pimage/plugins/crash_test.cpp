@@ -52,6 +52,19 @@ TEST_F(CrashTest, AThrowOnAnImageQuarantinesItsFileAndSparesThePlugIn) {
     EXPECT_TRUE(m_user.messages.empty());
 }
 
+// A plug-in that hands out again a handle that is still open: the handle stays with the file it was first opened for.
+TEST_F(CrashTest, AHandleStaysWithItsFirstFile) {
+    m_manager->SetEmbedded();
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    ASSERT_EQ(Open(decoder, u"/first"), 0);
+    ASSERT_EQ(Open(decoder, u"/second"), 0);
+    IDPImageInfo info{};
+    m_fake.on["GetImageInfo"] = Throw;
+    EXPECT_EQ(decoder.GetImageInfo(&m_fake, info), -14);
+    EXPECT_EQ(Open(decoder, u"/first"), -7);
+    EXPECT_EQ(Open(decoder, u"/second"), 0);
+}
+
 TEST_F(CrashTest, ASecondProcessSeesTheQuarantine) {
     m_manager->SetEmbedded();
     m_fake.on["OpenImage"] = Throw;
@@ -119,6 +132,47 @@ TEST_F(CrashTest, IfTheUserSparesTheFileTheErrorHandlerDecides) {
     EXPECT_EQ(m_fake.TakeCalls(), "OpenImage ErrorHandler");
 }
 
+// Only a path can be matched: a bare name stands for an image in memory, which may hold any file.
+TEST_F(CrashTest, ABareNameIsNeverRefusedEvenWhenTheListHoldsIt) {
+    Key(L"Quarantine")
+        .SetValue(L"quarantinedfiles", platform::RegistryValue::FromBytes("SUBPIC.JPG\0/Photos/a.jpg\0", 26));
+    Restart();
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    const std::pair<const char16_t*, int> cases[] = {
+        {u"SUBPIC.JPG", 0}, {u"subpic.jpg", 0}, {u"/SUBPIC.JPG", 0}, {u"/photos/A.JPG", -7}};
+    for (const auto& [path, expected] : cases) {
+        SCOPED_TRACE(platform::ToUtf8(path));
+        EXPECT_EQ(m_manager->GetQuarantine().IsQuarantined(platform::ToWide(path)), expected != 0);
+        EXPECT_EQ(Open(decoder, path), expected);
+    }
+}
+
+// What the error handler asks for, as this process and the next one see it: 4 disables the plug-in for this process,
+// 2 also keeps it disabled in its kind's cache.
+TEST_F(CrashTest, OnlyASavedDisablingOutlivesTheProcess) {
+    static constexpr std::uint64_t kBlankInfo[16] = {};
+    const std::tuple<DWORD, bool, bool> actions[] = {
+        {1, true, true}, {4, false, true}, {2, false, false}, {2 | 4, false, false}, {1 | 4, false, true}};
+    for (const auto& [action, enabledNow, enabledNext] : actions) {
+        SCOPED_TRACE(action);
+        FakePlugIn& camera =
+            Install("cam" + std::to_string(action) + ".vxp", kDeviceExports + "DCP_ErrorHandler DCP_Help");
+        camera.on["GetPlugInInfo"] = Describe(kBlankInfo);
+        camera.on["ErrorHandler"] = Answer(static_cast<int>(action));
+        camera.on["Help"] = Throw;
+        Restart();
+        PlugIn* crashing = Register(camera, kDevicePlugIns);
+        ASSERT_TRUE(crashing);
+        EXPECT_EQ(crashing->Help(nullptr, 1, 0), -7);
+        EXPECT_EQ(crashing->IsEnabled(), enabledNow);
+        EXPECT_EQ(camera.IsLoaded(), enabledNow);
+        Restart();
+        camera.TakeCalls();
+        EXPECT_EQ(Register(camera, kDevicePlugIns)->IsEnabled(), enabledNext);
+        EXPECT_EQ(camera.TakeCalls(), "");
+    }
+}
+
 TEST_F(CrashTest, ACrashIsReportedInADialogOrToTheDebugger) {
     const platform::StringResource strings[] = {{6753, L"%s: %s crashed %s"}};
     const platform::ControlTemplate controls[] = {
@@ -140,13 +194,23 @@ TEST_F(CrashTest, ACrashIsReportedInADialogOrToTheDebugger) {
     EXPECT_EQ(m_user.dialogs[0].texts[6719], L"Tell Morvia");
     EXPECT_EQ(m_user.dialogs[0].iconCount, 1);
 
-    Restart({.resourceModule = module, .hostText2 = L"Morvia", .quiet = 1});
-    ID_PlugIn& quiet = RegisterDecoder(m_fake);
-    std::wstring trace;
-    const platform::ScopedDebugSink sink([&](std::wstring_view text) { trace += text; });
-    quiet.Help(nullptr, 1, 0);
-    quiet.Unload();
-    EXPECT_EQ(trace, L"PIM: Loading a.vxp\nMorvia: a.vxp crashed %sPIM: Unloading a.vxp\n");
+    // Quiet, embedded, or the host's own decoder: only the debugger hears of it.
+    FakePlugIn& standard =
+        Install(platform::ToUtf8(kStandardDecoderFile), kDecoderExports + "IDP_ErrorHandler IDP_Help");
+    standard.on["Help"] = standard.on["ErrorHandler"] = Throw;
+    const std::tuple<DWORD, bool, FakePlugIn*> unseen[] = {
+        {1, false, &m_fake}, {0, true, &m_fake}, {0, false, &standard}};
+    for (const auto& [quiet, embedded, fake] : unseen) {
+        Restart({.resourceModule = module, .hostText2 = L"Morvia", .quiet = quiet});
+        if (embedded) m_manager->SetEmbedded();
+        ID_PlugIn& crashing = RegisterDecoder(*fake);
+        const std::wstring name = crashing.FileName();
+        std::wstring trace;
+        const platform::ScopedDebugSink sink([&](std::wstring_view text) { trace += text; });
+        crashing.Help(nullptr, 1, 0);
+        crashing.Unload();
+        EXPECT_EQ(trace, L"PIM: Loading " + name + L"\nMorvia: " + name + L" crashed %sPIM: Unloading " + name + L"\n");
+    }
     EXPECT_EQ(m_user.dialogs.size(), 2u);
 }
 

@@ -36,8 +36,9 @@ class ImageLoaderTest : public ManagerTest {
 protected:
     ImageLoaderTest() {
         m_fake.on["GetImageInfo"] = [this](const Call& call) {
-            call.At<IDPImageInfo>(1) = {
-                .flags = 0x40u | (m_pages.size() > 1), .formatCode = FormatCode("REAL"), .block = GlobalAlloc(GPTR, 1)};
+            call.At<IDPImageInfo>(1) = {.flags = 0x40u | (m_pages.size() > 1 ? m_multiPageFlags : 0),
+                                        .formatCode = FormatCode("REAL"),
+                                        .block = GlobalAlloc(GPTR, 1)};
             return 0;
         };
         m_fake.on["GetPageInfo"] = [this](const Call& call) {
@@ -83,6 +84,7 @@ protected:
     FakePlugIn& m_fake = Install("a.vxp", kDecoderExports + "IDP_IsAutoRotated");
     std::vector<CDIBPtr> m_pages{NoiseImage(9, 7, PixelFormat::BGR24)};
     std::optional<SIZE> m_claimedSize;
+    DWORD m_multiPageFlags = 1;  // Or 2, for frames.
     DWORD m_pageFlags = 0;
     DWORD m_resultFlags = 0;
     IDPRAWInfo m_raw{};
@@ -126,7 +128,8 @@ TEST_F(ImageLoaderTest, TheFormatIsThePlugInsUnlessTheExtensionDecides) {
 
 TEST_F(ImageLoaderTest, DecodesAllPagesAndThenTheFirstAgain) {
     m_pages = {m_pages[0], NoiseImage(4, 3, PixelFormat::Gray16), NoiseImage(5, 2, PixelFormat::Indexed8)};
-    m_resultFlags = 2 | 8;
+    m_resultFlags = 2 | 4 | 8;
+    m_pageFlags = 2 | 16;
     IImage& image = NewImage();
     ASSERT_TRUE(image.DecodePage({.allPages = true}));
     EXPECT_EQ(image.ImageInfo().pageCount, 3u);
@@ -134,15 +137,30 @@ TEST_F(ImageLoaderTest, DecodesAllPagesAndThenTheFirstAgain) {
     EXPECT_FALSE(image.GetPageDIB(1));
     EXPECT_TRUE(SameImage(image.GetPage(1)->rendered.deepDib, m_pages[1]));
     EXPECT_FALSE(image.GetPage(2)->rendered.deepDib);
-    EXPECT_EQ(image.GetPage(2)->flags, 1u | 4 | 64 | 256);
+    EXPECT_EQ(image.GetPage(2)->flags, 1u | 4 | 16 | 32 | 64 | 128 | 256);
     EXPECT_TRUE(image.GetPage(2)->autoRotated);
 
+    // Only an answer of 0 means that the plug-in turned the page itself.
+    m_fake.on["IsAutoRotated"] = Answer(1);
     ASSERT_TRUE(image.DecodePage({.boxWidth = 3}));
+    EXPECT_EQ(image.ImageInfo().pageCount, 3u);
     EXPECT_EQ(image.GetPage(0)->size, (SIZE{3, 2}));
+    EXPECT_FALSE(image.GetPage(0)->autoRotated);
     EXPECT_TRUE(SameImage(image.GetPageDIB(2), m_pages[2]));
     image.ReleasePage(2);
-    EXPECT_EQ(image.GetPage(2)->flags, 0u);
+    EXPECT_EQ(image.GetPage(2)->flags, 16u | 32);
     EXPECT_FALSE(image.GetPageDIB(2) || image.GetPageDIB(3));
+}
+
+// All pages are decoded only of an image that says it has several pages or frames.
+TEST_F(ImageLoaderTest, AllPagesOfAnImageWithOnePageAreItsFirst) {
+    m_pages = {m_pages[0], m_pages[0]};
+    for (const DWORD flags : {0, 1, 2}) {
+        m_multiPageFlags = flags;
+        ASSERT_TRUE(NewImage().DecodePage({.allPages = true})) << flags;
+        EXPECT_EQ(m_image->ImageInfo().pageCount, flags ? 2u : 1u) << flags;
+        EXPECT_EQ(!m_image->GetPageDIB(1), flags == 0) << flags;
+    }
 }
 
 TEST_F(ImageLoaderTest, NoFailureOfThePlugInPassesForSuccess) {

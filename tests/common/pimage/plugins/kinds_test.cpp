@@ -100,13 +100,15 @@ TEST_F(KindsTest, AnsiPageInformationIsWidenedAndItsRecordsCopiedAsFarAsTheyExis
     const platform::GlobalBlock records(GlobalAlloc(GPTR, 40));
     platform::GlobalBytes(records.get())[31] = 9;
     FakePlugIn& fake = Install("a.vxp", kDecoderExports);
+    DWORD valueFlag = 0x200;
     fake.on["GetPageInfo"] = [&](const Call& call) {
         auto& page = call.At<IDPPageInfo>(2);
-        page = {page.flags | 0x200, 3, 4, 5, 6, 7, "Seite é", 0x1'0000'0002, 1000, records.get()};
+        page = {page.flags | valueFlag, 3, 4, 5, 6, 7, "Seite é", 0x1'0000'0002, 1000, records.get()};
         return call.IntAt(1);
     };
     IDPPageInfoW page{.flags = 0x800};
-    EXPECT_EQ(RegisterDecoder(fake).GetPageInfo(&fake, 12, page), 12);
+    ID_PlugIn& decoder = RegisterDecoder(fake);
+    EXPECT_EQ(decoder.GetPageInfo(&fake, 12, page), 12);
     const platform::GlobalBlock copy(page.records);
     EXPECT_THAT((std::array{page.flags, page.width, page.height, page.word}), ElementsAre(0xA00, 3, 4, 7));
     EXPECT_EQ(WideField(page.text), L"Seite é");
@@ -114,6 +116,11 @@ TEST_F(KindsTest, AnsiPageInformationIsWidenedAndItsRecordsCopiedAsFarAsTheyExis
     EXPECT_EQ(page.recordCount, 2);
     EXPECT_NE(copy, records);
     EXPECT_EQ(platform::GlobalBytes(copy.get()).back(), 9);
+
+    valueFlag = 0x40;
+    IDPPageInfoW wide{};
+    EXPECT_EQ(decoder.GetPageInfo(&fake, 1, wide), 1);
+    EXPECT_EQ(wide.value, 0x1'0000'0002u);
 }
 
 TEST_F(KindsTest, TextsIconsAndMetadataKindsComeFromTheCachedInformation) {

@@ -19,6 +19,8 @@ TEST_F(RegistrationTest, EveryInitIsMatchedByOneFree) {
     EXPECT_EQ(fake.TakeCalls(), "Init GetPlugInInfo Free");
     EXPECT_FALSE(fake.IsLoaded());
     EXPECT_EQ(m_manager->SnapshotLoadedAfresh(kDecoderPlugIns).Count(), 1);
+    // That it is no device is remembered too.
+    EXPECT_TRUE(Key(L"InfoCache\\DCP").QueryValue(fake.Path()));
 
     EXPECT_EQ(m_manager->LoadPlugInByName(L"other.vxp"), -1);
     EXPECT_EQ(m_manager->LoadPlugInByName(L"fake.VXP"), 0);
@@ -81,7 +83,13 @@ TEST_F(RegistrationTest, TheCacheIsReusedUntilTheFileChanges) {
     EXPECT_FALSE(loadsInNewProcess());
     EXPECT_EQ(m_manager->SnapshotPlugIns()[0]->File().displayText, L"Fixtures Ltd");
     EXPECT_EQ(Key(L"Cam").QueryValue(L"version")->Text(), L"1.2.3.0045");
-    EXPECT_EQ(Key(L"InfoCache\\General").QueryValue(fake.Path())->data.size(), 240u);
+    RegistryValue general = Key(L"InfoCache\\General").QueryValue(fake.Path()).value();
+    ASSERT_EQ(general.data.size(), 240u);
+    EXPECT_EQ(general.data[16], 2);  // The kinds that were asked for.
+    general.data.resize(250, 0x7F);
+    Key(L"InfoCache\\General").SetValue(fake.Path(), general);
+    EXPECT_FALSE(loadsInNewProcess());
+    EXPECT_EQ(m_manager->SnapshotPlugIns()[0]->File().displayText, L"Fixtures Ltd");
 
     const auto file = platform::ToPath(fake.Path());
     std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) - std::chrono::seconds(1));
@@ -112,6 +120,31 @@ TEST_F(RegistrationTest, AnUnwritableRegistryStopsNothing) {
     EXPECT_TRUE(m_manager->GetQuarantine().IsQuarantined(L"/a"));
 }
 
+// The full path of a search folder has at most 259 characters.
+TEST_F(RegistrationTest, ALongerSearchFolderIsIgnored) {
+    const std::size_t base = platform::PathText(m_folder.Path()).size();
+    ASSERT_LT(base, 200u);
+    for (const std::size_t length : {259u, 260u}) {
+        const std::string folder(length - base - 1, 'f');
+        const std::string file = "x" + std::to_string(length) + ".vxp";
+        Install(folder + "/" + file, kDecoderExports);
+        m_manager->AddSearchFolder(m_folder.Path() / folder);
+        m_manager->RegisterPlugIns(kDecoderPlugIns, platform::ToWide(file));
+    }
+    ASSERT_EQ(m_manager->SnapshotPlugIns().Count(), 1);
+    EXPECT_EQ(m_manager->SnapshotPlugIns()[0]->FileName(), L"x259.vxp");
+}
+
+// Until the cache names the file's maker, a plug-in's display text is the resource string, cut to 199 characters.
+TEST_F(RegistrationTest, TheUnknownMakerTextIsCut) {
+    const std::wstring text = std::wstring(199, 'a') + L"b";
+    const platform::StringResource strings[] = {{6741, text.c_str()}};
+    const HMODULE module = platform::ModuleContaining(&kDecoderExports);
+    const platform::ModuleResources resources(module, strings, {});
+    Restart({.resourceModule = module, .quiet = 1});
+    EXPECT_EQ(Register(Install("a.vxp", kDecoderExports), kDecoderPlugIns)->File().displayText, text.substr(0, 199));
+}
+
 TEST_F(RegistrationTest, SomeOfTheHostsOwnPlugInsAreTreatedSpecially) {
     const std::string archive =
         "AMP_Init AMP_GetPlugInInfo AMP_OpenArchive AMP_CloseArchive AMP_GetArchiveInfoWW AMP_FileDecodeW";
@@ -137,9 +170,11 @@ TEST_F(RegistrationTest, InstallingSoftwareChangesTheEnvironmentOnce) {
     EXPECT_FALSE(changesOnce(kPostScriptDecoderFile));
     const std::tuple<const char*, std::wstring_view, bool> steps[] = {
         {"[SOFTWARE\\AFPL Ghostscript\\8.99\\]", kPostScriptDecoderFile, false},
-        {"[SOFTWARE\\AFPL Ghostscript\\8.54\\]", kPostScriptDecoderFile, true},
+        {"[SOFTWARE\\AFPL Ghostscript\\6.99\\]", kPostScriptDecoderFile, false},
+        {"[SOFTWARE\\AFPL Ghostscript\\7.0\\]", kPostScriptDecoderFile, true},
         {"[SOFTWARE\\Apple Computer, Inc.\\QuickTime\\]\nVersion=4:00000005", kMediaDecoderFile, false},
         {"[SOFTWARE\\Apple Computer, Inc.\\QuickTime\\]\nVersion=4:00000006", kMediaDecoderFile, true},
+        {"[SOFTWARE\\Microsoft\\DirectX\\]\nVersion=1:34002e0039000000", kMediaDecoderFile, false},
         {"[SOFTWARE\\Microsoft\\DirectX\\]\nVersion=1:34002e0038002e000000", kMediaDecoderFile, false},
         {"[SOFTWARE\\Microsoft\\DirectX\\]\nVersion=1:34002e0039002e000000", kMediaDecoderFile, true},
     };
@@ -172,12 +207,12 @@ TEST_F(RegistrationTest, TheProgressWindowNamesEachPlugInUnlessQuiet) {
 
 TEST_F(RegistrationTest, DecodersAreTriedInTheOrderOfTheirClaim) {
     std::string tried;
-    const auto add = [&](const std::string& file, DWORD format, const char* extensions) {
+    const auto add = [&](const std::string& file, DWORD format, const char* extensions, bool load = true) {
         FakePlugIn& fake = Install(file, kDecoderExports);
         fake.format = {.formatCode = format, .extensions = extensions};
         fake.on["OpenImage"] = [&tried, file](const Call&) { return tried += file[0], kOpenFailed; };
         ID_PlugIn& decoder = RegisterDecoder(fake);
-        decoder.Load();
+        if (load) decoder.Load();
         return &decoder;
     };
     const auto order = [&](const std::u16string& name, ID_PlugIn* preferred, bool fallback) {
@@ -190,6 +225,8 @@ TEST_F(RegistrationTest, DecodersAreTriedInTheOrderOfTheirClaim) {
     add("B.vxp", 20, "x\0tiff\0");
     ID_PlugIn* const first = add("a.vxp", 10, "TIFF\0");
     add(platform::ToUtf8(kStandardDecoderFile), 30, "jpg\0");
+    // Registered, but without entry points until something loads it.
+    add("c.vxp", 40, "y\0", false);
 
     EXPECT_EQ(order(u"x.Tiff", nullptr, true), "raB");
     EXPECT_EQ(order(u"y.x", raw, true), "rB");
@@ -200,6 +237,56 @@ TEST_F(RegistrationTest, DecodersAreTriedInTheOrderOfTheirClaim) {
     EXPECT_EQ(m_manager->FindFormatByExtension(L"tiff"), 20u);
     EXPECT_EQ(m_manager->FindFormatByExtension(L"png"), 1u);
     EXPECT_FALSE(m_manager->FindDecoderByFormat(10));
+}
+
+// Only a one-byte value that is not 0 lets the standard decoder try a file whose extension no decoder claims.
+TEST_F(RegistrationTest, TheStandardDecoderTakesUnclaimedFilesOnlyWhenSwitchedOn) {
+    FakePlugIn& standard = Install(platform::ToUtf8(kStandardDecoderFile), kDecoderExports);
+    std::string tried;
+    standard.on["OpenImage"] = [&tried](const Call&) { return tried += 'S', -6; };
+    const std::u16string file = platform::ToUtf16(m_folder.Write("photo.unclaimed", "").native());
+    const std::pair<std::optional<RegistryValue>, const char*> switches[] = {
+        {std::nullopt, ""},
+        {RegistryValue::FromBytes("\0", 1), ""},
+        {RegistryValue::FromDword(1), ""},
+        {RegistryValue::FromBytes("\1", 1), "S"},
+    };
+    for (const auto& [value, expected] : switches) {
+        if (value) Key().SetValue(L"IgnoreFileExtension", *value);
+        Restart();
+        RegisterDecoder(standard).Load();
+        EXPECT_FALSE(m_manager->SelectDecoder({.path = file.c_str()}, nullptr, nullptr, true));
+        EXPECT_EQ(std::exchange(tried, {}), expected) << (value ? value->data.size() : 0);
+    }
+}
+
+// Records go by sort key, then by file name whatever its case; of two names that differ only in case, the one
+// registered first stays first. Only a device's cache entry can give a record another key than 0x8000.
+TEST_F(RegistrationTest, RecordsGoBySortKeyThenByNameThenByRegistration) {
+    static constexpr std::uint64_t kBlankInfo[16] = {};
+    FakePlugIn& last = Install("y/B.vxp", kDecoderExports);
+    FakePlugIn& first = Install("x/a.vxp", kDeviceExports);
+    FakePlugIn& second = Install("z/A.vxp", kDecoderExports);
+    first.on["GetPlugInInfo"] = Describe(kBlankInfo);
+    const auto order = [&] {
+        EXPECT_TRUE(Register(last, kDecoderPlugIns) && Register(first, kDevicePlugIns) &&
+                    Register(second, kDecoderPlugIns));
+        std::vector<std::wstring> paths;
+        for (const PlugIn* plugIn : m_manager->SnapshotPlugIns()) {
+            paths.push_back(platform::PathText(plugIn->File().path));
+        }
+        return paths;
+    };
+    EXPECT_THAT(order(), testing::ElementsAre(first.Path(), second.Path(), last.Path()));
+
+    // The cache entry starts with the length of its first record, which starts with the sort key.
+    RegistryValue value = Key(L"InfoCache\\DCP").QueryValue(first.Path()).value();
+    ASSERT_GE(value.data.size(), 4u);
+    value.data[2] = 0x01;
+    value.data[3] = 0x80;
+    Key(L"InfoCache\\DCP").SetValue(first.Path(), value);
+    Restart();
+    EXPECT_THAT(order(), testing::ElementsAre(second.Path(), last.Path(), first.Path()));
 }
 
 TEST(StartUp, LoadsTheStandardDecoderFromBesideTheExecutableEveryTime) {

@@ -135,6 +135,16 @@ TEST(FilterRun, RestoresAlphaByMode) {
             EXPECT_NEAR(PixelAt(result, 2, 3)[3], alpha, mode == AlphaMode::FilterPlane ? eightBitLoss + 1 : 0);
         }
     }
+    // A filter that takes the format but does not carry alpha has it restored as well; a plane that it filters in a
+    // 16-bit format keeps its 16 bits.
+    const CDIBPtr deep = NoiseImage(6, 25, PixelFormat::RGBA64);
+    const int before = PixelAt(deep, 2, 3)[3];
+    for (const auto& [mode, alpha] : {std::pair{AlphaMode::Copy, before}, {AlphaMode::FilterPlane, 65535 - before}}) {
+        Probe probe({.formats = {PixelFormat::RGBA64}, .alphaMode = mode, .supportsAlpha = false});
+        const CDIBPtr result = probe.RunWith(deep, Inverted);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(PixelAt(result, 2, 3)[3], alpha);
+    }
 }
 
 TEST(FilterRun, FailsIfTheAlphaPlaneDoes) {
