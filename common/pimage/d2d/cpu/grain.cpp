@@ -32,16 +32,6 @@ CDIBPtr Soften(const CDIBPtr& texture, const CGrainParams& params) {
     return CGaussianBlur().Run(texture, blur);
 }
 
-CDIBPtr Enlarge(const CDIBPtr& texture, SIZE size, Progress progress) {
-    if (!texture) return {};
-    CResampleParams resample;
-    resample.m_width = size.cx;
-    resample.m_height = size.cy;
-    resample.m_method = ResampleMethod::Lanczos3;
-    resample.SetProgress(progress);
-    return CResample().Run(texture, resample);
-}
-
 }  // namespace
 
 CDIBPtr CGrain::CreateGrainLayer(const CDIBPtr& blank) {
@@ -53,11 +43,25 @@ CDIBPtr CGrain::CreateGrainLayer(const CDIBPtr& blank) {
 }
 
 CDIBPtr CGrain::RenderGrain(SIZE imageSize, const CGrainParams& params) {
+    return EnlargeTexture(SoftenedTexture(imageSize, params), imageSize, params.RowProgress());
+}
+
+CDIBPtr CGrain::SoftenedTexture(SIZE imageSize, const CGrainParams& params) {
     const SIZE size = TextureSize(imageSize, params.size);
     if (!m_grainLayer || m_grainLayer->GetSize() != size) {
         m_grainLayer = CreateGrainLayer(CreateDIB(size.cx, size.cy, PixelFormat::BGR24));
     }
-    return Enlarge(Soften(m_grainLayer, params), imageSize, params.RowProgress());
+    return Soften(m_grainLayer, params);
+}
+
+CDIBPtr CGrain::EnlargeTexture(const CDIBPtr& texture, SIZE imageSize, Progress progress) {
+    if (!texture) return {};
+    CResampleParams resample;
+    resample.m_width = imageSize.cx;
+    resample.m_height = imageSize.cy;
+    resample.m_method = ResampleMethod::Lanczos3;
+    resample.SetProgress(progress);
+    return CResample().Run(texture, resample);
 }
 
 CDIBPtr CGrain::Filter(const CDIBPtr& src, CGrainParams& params) {

@@ -27,6 +27,13 @@ public:
     // The grain alone: 24 bits, softened and enlarged to `imageSize`. Empty on failure or cancellation.
     CDIBPtr RenderGrain(SIZE imageSize, const CGrainParams& params);
 
+    // The softened texture for an image of `imageSize`, smaller by the grain size: what RenderGrain enlarges. Empty if
+    // it cannot be made or its blur fails or is cancelled.
+    CDIBPtr SoftenedTexture(SIZE imageSize, const CGrainParams& params);
+
+    // `texture` resampled to `imageSize`. Empty if `texture` is, or on failure or cancellation.
+    static CDIBPtr EnlargeTexture(const CDIBPtr& texture, SIZE imageSize, Progress progress = {});
+
 private:
     CDIBPtr Filter(const CDIBPtr& src, CGrainParams& params) override;
 

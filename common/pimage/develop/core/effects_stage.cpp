@@ -82,20 +82,24 @@ public:
         return Mix(image, CGradientMap().Run(image, map), m_style.GradientMapOpacity, m_style.GradientMapBlendMode);
     }
 
-    // A grain layer that cannot be made fails, and so does a blend that is cancelled; a blend that fails otherwise
-    // leaves the stage's source, without any effect.
+    // A grain texture that cannot be made or softened fails, and so does a blend that is cancelled. A texture that
+    // cannot be enlarged fails the blend, and a blend that fails uncancelled leaves the stage's source, without any
+    // effect.
     CDIBPtr Grain(const CDIBPtr& image) const {
         if (!m_style.Active || m_style.GrainAmount == 0) return image;
         CGrainParams grain;
         grain.sharpness = m_style.GrainSharpness;
         grain.size = m_style.GrainSize;
-        const CDIBPtr layer = CGrain().RenderGrain(image->GetSize(), grain);
-        if (!layer) return {};
+        const CDIBPtr texture = CGrain().SoftenedTexture(image->GetSize(), grain);
+        if (!texture) return {};
+        const CDIBPtr layer = CGrain::EnlargeTexture(texture, image->GetSize());
 
         WatchedProgress progress(m_params.RowProgress());
         const CDIBPtr grained =
-            BlendLayerToCopy(image, {}, layer, {},
-                             {.mode = LayerBlendMode::Overlay, .opacityPercent = m_style.GrainAmount}, progress.Get());
+            layer ? BlendLayerToCopy(image, {}, layer, {},
+                                     {.mode = LayerBlendMode::Overlay, .opacityPercent = m_style.GrainAmount},
+                                     progress.Get())
+                  : CDIBPtr();
         return grained || progress.Stopped() ? grained : m_source;
     }
 

@@ -59,9 +59,10 @@ TEST_F(RenderingPhase, DefringingTakesSaturationFromHuesNearTheDefringeColour) {
         double scale;
         int colour;
     };
-    // The last two round one sample the other way when the strength is reckoned in double precision.
-    const Case cases[] = {{10, 1, 1, 50},  {6, 3, 0.5, 62}, {8, 7, 1, 35},  {4, 2, 0.25, 80},
-                          {10, 10, 2, 50}, {4, 7, 1, 50},   {7, 3, 0.5, 35}};
+    // The last two round one sample the other way when the strength is reckoned in double precision. A strength of 1
+    // is the least that defringes.
+    const Case cases[] = {{10, 1, 1, 50}, {6, 3, 0.5, 62}, {8, 7, 1, 35}, {4, 2, 0.25, 80}, {10, 10, 2, 50},
+                          {1, 10, 1, 50}, {0, 10, 1, 50},  {4, 7, 1, 50}, {7, 3, 0.5, 35}};
     const CDIBPtr working = HueSweep();
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -76,8 +77,9 @@ TEST_F(RenderingPhase, DefringingTakesSaturationFromHuesNearTheDefringeColour) {
         for (int i = 0; i < 256; ++i) likeness[i] = std::exp(-static_cast<float>((i - 128) * (i - 128)) / 128.0f);
 
         const CDIBPtr defringed = CDIBFactory::CloneDIB(working);
+        const bool on = c.strength >= 1;
         int changed = 0;
-        for (int y = 0; y < working->GetHeight(); ++y) {
+        for (int y = 0; on && y < working->GetHeight(); ++y) {
             for (int x = 0; x < kHues; ++x) {
                 const Rgba pixel = PixelAt(working, x, y);
                 HSL color = RGBToHSL16(pixel[0], pixel[1], pixel[2]);
@@ -90,7 +92,7 @@ TEST_F(RenderingPhase, DefringingTakesSaturationFromHuesNearTheDefringeColour) {
                 ++changed;
             }
         }
-        ASSERT_GT(changed, 10);
+        ASSERT_EQ(changed > 10, on);
         CDevelopParams plain = params;
         plain.ChromaticAberration.nDefringeStrength = 0;
         EXPECT_TRUE(

@@ -1,6 +1,8 @@
 // The look's effects in their order; film grain is laid over the developed image as a layer of its own, in overlay mode
 // at the recipe's amount.
 
+#include <cstdlib>
+
 #include "common/pimage/d2d/add_color.h"
 #include "common/pimage/d2d/cpu/gradient_map.h"
 #include "common/pimage/d2d/cpu/grain.h"
@@ -44,29 +46,56 @@ TEST(EffectsStage, GrainIsLaidInOverlayModeAtItsAmount) {
     }
 }
 
-// The gradient map needs no blend at full opacity; the grain's blend is refused its images of the picture's size once
-// the grain layer, of 24 bits, has been enlarged to it.
-TEST(EffectsStage, AGrainBlendThatFailsLeavesTheSourceWithoutAnyEffect) {
-    CDevelopParams params;
-    params.Style.Active = params.Style.EnableGradientMap = 1;
-    params.Style.GrainAmount = 30;
+// Each step of the grain in its turn fails: a texture that cannot be made, or whose blur fails as it does for a
+// negative sharpness, fails the stage; a layer that cannot be enlarged to the picture, or blended onto it, leaves the
+// source without any effect. The gradient map needs no blend at full opacity. A grain size of 50 makes a texture of
+// 24 x 16 of this picture, which the filter refuses one size at a time, from the moment that a size has been
+// allocated.
+TEST(EffectsStage, AGrainThatCannotBeEnlargedOrBlendedLeavesTheSourceButOneThatCannotBeMadeFails) {
+    constexpr std::size_t kNone = ~std::size_t{0};
+    constexpr std::size_t kTextureBytes = std::size_t{24} * 3 * 16;
+    constexpr std::size_t kLayerBytes = std::size_t{kSize.cx} * 3 * kSize.cy;
+    constexpr std::size_t kImageBytes = std::size_t{kSize.cx} * 8 * kSize.cy;
+    const struct {
+        const char* step;
+        int sharpness;
+        std::size_t refused;
+        std::size_t after;
+        bool givesSource;
+    } cases[] = {
+        {"texture", 30, kTextureBytes, 0, false},
+        {"blur", -15, kNone, 0, false},
+        {"enlargement", 30, kLayerBytes, 0, true},
+        {"blend", 30, kImageBytes, kLayerBytes, true},
+    };
     const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
-    const CDIBPtr developed = ApplyEffects(source, params, kSize);
-    ASSERT_TRUE(developed);
-    EXPECT_FALSE(SameImage(developed, source));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        CDevelopParams params;
+        params.Style.Active = params.Style.EnableGradientMap = 1;
+        params.Style.GrainAmount = 30;
+        params.Style.GrainSize = 50;
+        params.Style.GrainSharpness = std::abs(c.sharpness);
+        const CDIBPtr developed = ApplyEffects(source, params, kSize);
+        ASSERT_TRUE(developed);
+        EXPECT_FALSE(SameImage(developed, source));
 
-    CDIBPtr result;
-    {
-        const std::size_t layerBytes = std::size_t{kSize.cx} * 3 * kSize.cy;
-        const std::size_t imageBytes = std::size_t{kSize.cx} * 8 * kSize.cy;
-        bool enlarged = false;
-        const platform::ScopedAllocationFilter noBlend([&](std::size_t size) {
-            enlarged = enlarged || size == layerBytes;
-            return !enlarged || size != imageBytes;
-        });
-        result = ApplyEffects(source, params, kSize);
+        params.Style.GrainSharpness = c.sharpness;
+        CDIBPtr result;
+        {
+            bool armed = c.after == 0;
+            const platform::ScopedAllocationFilter refuse([&](std::size_t size) {
+                armed = armed || size == c.after;
+                return !armed || size != c.refused;
+            });
+            result = ApplyEffects(source, params, kSize);
+        }
+        if (c.givesSource) {
+            EXPECT_EQ(result, source);
+        } else {
+            EXPECT_FALSE(result);
+        }
     }
-    EXPECT_EQ(result, source);
 }
 
 using EffectsOrderTest = Direct2DTest;

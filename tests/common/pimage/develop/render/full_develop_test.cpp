@@ -200,20 +200,25 @@ TEST(MaskGeometry, AGroupThatIsOffLosesEveryMask) {
     }
 }
 
-// The edge map is the only 8-bit image of the picture's size in this recipe.
+// The edge map is the only 8-bit image of the picture's size in this recipe. A strength of 1 is the least that asks
+// for it.
 TEST(FullDevelop, WithoutAnEdgeMapARawPictureIsRenderedWithoutDefringing) {
     const CDIBPtr mosaic = RawMosaicOf(Scene(RGBA64));
-    CDevelopParams params = Recipe({"Defringe"});
-    const std::size_t edgeMapBytes = std::size_t{kSize.cx} * kSize.cy;
-    CDIBPtr result;
-    {
-        const platform::ScopedAllocationFilter noEdgeMap([&](std::size_t size) { return size != edgeMapBytes; });
-        result = Develop(mosaic, params, RawContext());
+    for (const int strength : {90, 1}) {
+        SCOPED_TRACE(strength);
+        CDevelopParams params = Recipe({"Defringe"});
+        params.ChromaticAberration.nDefringeStrength = strength;
+        const std::size_t edgeMapBytes = std::size_t{kSize.cx} * kSize.cy;
+        CDIBPtr result;
+        {
+            const platform::ScopedAllocationFilter noEdgeMap([&](std::size_t size) { return size != edgeMapBytes; });
+            result = Develop(mosaic, params, RawContext());
+        }
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(SameImage(result, Develop(mosaic, params, RawContext())));
+        params.ChromaticAberration.nDefringeStrength = 0;
+        EXPECT_TRUE(SameImage(result, Develop(mosaic, params, RawContext())));
     }
-    ASSERT_TRUE(result);
-    EXPECT_FALSE(SameImage(result, Develop(mosaic, params, RawContext())));
-    params.ChromaticAberration.nDefringeStrength = 0;
-    EXPECT_TRUE(SameImage(result, Develop(mosaic, params, RawContext())));
 }
 
 TEST(FullDevelop, CancellingAtAnyReportGivesNothing) {

@@ -67,7 +67,9 @@ TEST(DevelopParams, EqualitySeesValuesOnceTheyAreInUse) {
                    {EDIT(p.WhiteBalance.Temperature = 3000), EDIT(p.Crop.ProportionNum = 3),
                     EDIT(p.AdvancedHSL.Mode = 0), EDIT(p.LensDistortion.AutoLensCorrectionParams.m_strLensMaker = u"x"),
                     EDIT(p.Lighting.Simple.Shadows = 1), EDIT(p.RedEye.EyePositions[0].y = 0.502)});
-    ExpectEquality(base, true, {EDIT(p.Lighting.DarkeningCurve[0] = 2), EDIT(p.RedEye.EyePositions[0].y = 0.5005)});
+    ExpectEquality(base, true,
+                   {EDIT(p.Lighting.DarkeningCurve[0] = 2), EDIT(p.RedEye.EyePositions[0].y = 0.5005),
+                    EDIT(p.AdvancedHSL.Mode = -1)});
 }
 
 // Built curves come from the simple values and from those of the mode; a section without a mode draws none, and

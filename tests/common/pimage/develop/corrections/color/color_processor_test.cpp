@@ -2,6 +2,7 @@
 
 #include "common/pimage/develop/corrections/color/advanced_color_processor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <tuple>
@@ -417,9 +418,22 @@ TEST(ColorProcessor, ALocalBandActsByItsWeightAndOnlyWithAMask) {
     }
 }
 
-// A positive saturation percent p scales S by 1 + p / 64 and converts back; a negative one scales it by 1 + p / 100 and
-// moves each channel toward the 79/156/21 grey by what is lost. The brightness moves every channel by
-// (1 - 0.2 x 4.8^(1.04 - 2.6 min(L, 1 - L))) x 2 x brightness x S, brightness x 256 for 16-bit samples.
+// The share of a vibrance v that a hue index takes: 1 less the deeper of two dips, one at skin (index 0.054 x 256) and
+// one at both red ends (0.001 x 256 and 0.999 x 256), each a bell 10 entries wide and 0.85 deep for a positive v, a
+// third as deep for a negative one.
+float VibranceShare(int hueIndex, float vibrance) {
+    const double depth = vibrance > 0 ? 0.85 : 0.85 / 3;
+    const auto dip = [&](double centre) {
+        return depth * std::exp(-(hueIndex - centre) * (hueIndex - centre) / (2 * 10.0 * 10.0));
+    };
+    return static_cast<float>(1 - std::max({dip(0.054 * 256), dip(0.001 * 256), dip(0.999 * 256)}));
+}
+
+// A positive saturation percent p scales S by 1 + p / 64, a negative one by 1 + p / 100. A vibrance v, as w = v x its
+// share at the hue, then scales that by 1 + 2 (1 - S) w when positive, or adds 1.2 w S to it when negative. A grown S
+// is converted back; a reduced one moves each channel toward the 79/156/21 grey by what is lost. The brightness moves
+// every channel by (1 - 0.2 x 4.8^(1.04 - 2.6 min(L, 1 - L))) x 2 x brightness x S, brightness x 256 for 16-bit
+// samples.
 Rgb SaturatedAndBrightened(Rgb rgb, const Params& params, bool deep) {
     const int max = deep ? 65535 : 255;
     for (int& sample : rgb) sample = std::clamp(sample, 0, max);
@@ -427,9 +441,13 @@ Rgb SaturatedAndBrightened(Rgb rgb, const Params& params, bool deep) {
     if (hsl.h <= -1) return rgb;
     const auto index = static_cast<int>(std::nearbyint(hsl.h * 255.0f));
     const int percent = static_cast<int>(params.Saturation * 100 + 0.5f) + params.SaturationCurve[index];
+    float saturation = (static_cast<float>(percent) * (percent < 0 ? 0.01f : 0.015625f) + 1) * hsl.s;
+    const float w = VibranceShare(index, params.Vibrance) * params.Vibrance;
+    if (w > 0) saturation = (2 * (1 - hsl.s) * w + 1) * saturation;
+    if (w < 0) saturation = saturation + 1.2f * w * hsl.s;
     std::array<int, 3> converted{};
-    if (percent < 0) {
-        const float ratio = std::max((static_cast<float>(percent) * 0.01f + 1) * hsl.s, 0.0f) / hsl.s;
+    if (saturation < hsl.s) {
+        const float ratio = std::max(saturation, 0.0f) / hsl.s;
         const float lost = 1 - ratio;
         const int grey = (static_cast<int>(std::nearbyint(lost * 79)) * rgb[0] +
                           static_cast<int>(std::nearbyint(lost * 156)) * rgb[1] +
@@ -441,8 +459,8 @@ Rgb SaturatedAndBrightened(Rgb rgb, const Params& params, bool deep) {
                 max);
         }
     } else {
-        const float saturation = std::min((static_cast<float>(percent) * 0.015625f + 1) * hsl.s, 1.0f);
-        const auto back = deep ? HSLToRGB16({hsl.h, saturation, hsl.l}) : HSLToRGB({hsl.h, saturation, hsl.l});
+        const float grown = std::min(saturation, 1.0f);
+        const auto back = deep ? HSLToRGB16({hsl.h, grown, hsl.l}) : HSLToRGB({hsl.h, grown, hsl.l});
         converted = {back[0], back[1], back[2]};
     }
     float brightness = static_cast<float>(params.BrightnessCurve[index]);
@@ -455,7 +473,7 @@ Rgb SaturatedAndBrightened(Rgb rgb, const Params& params, bool deep) {
             std::clamp(converted[2] + delta, 0, max)};
 }
 
-TEST(ColorProcessor, TheHslModeScalesSaturationAndBrightensByTheLightness) {
+TEST(ColorProcessor, TheHslModeScalesSaturationByAmountAndVibranceAndBrightensByTheLightness) {
     const auto byHue = [](Params& p) {
         for (int i = 0; i < 256; ++i) {
             p.SaturationCurve[i] = i % 7 * 9;
@@ -469,9 +487,13 @@ TEST(ColorProcessor, TheHslModeScalesSaturationAndBrightensByTheLightness) {
         With(kHsl, byHue),
         With(kHsl, [](Params& p) { p.SaturationCurve.fill(-40), p.BrightnessCurve.fill(9); }),
         With(kHsl, [](Params& p) { p.Saturation = -0.23f; }),
+        With(kHsl, [](Params& p) { p.Vibrance = 0.6f; }),
+        With(kHsl, [](Params& p) { p.Vibrance = -0.9f; }),
+        With(kHsl, [](Params& p) { p.Vibrance = -0.4f, p.Saturation = 0.3f, p.BrightnessCurve.fill(-11); }),
     };
-    const Rgb colours[] = {{120, 100, 90}, {220, 160, 130}, {40, 60, 200}, {200, 230, 210},
-                           {90, 30, 40},   {250, 20, 240},  {5, 9, 7},     {128, 131, 127}};
+    // Skin, orange and a deep red lie in the dips of the vibrance shares, which differ by sign there.
+    const Rgb colours[] = {{120, 100, 90}, {220, 160, 130}, {40, 60, 200},   {200, 230, 210}, {90, 30, 40},
+                           {250, 20, 240}, {5, 9, 7},       {128, 131, 127}, {230, 120, 40}};
     for (const Params& params : cases) {
         for (const Rgb& colour : colours) {
             for (const bool deep : {false, true}) {
