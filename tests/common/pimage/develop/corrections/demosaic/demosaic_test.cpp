@@ -184,6 +184,8 @@ TEST(DemosaicFilter, ComputesWhatThePassesPrescribe) {
         {"tiled second green", kRGGBWithSecondGreen, Median5x5, 18, 18, Values::Smooth, 1, 2},
         {"tiled halves", kGRBG, Median3x3, 12, 170, Values::Smooth, 1, 2, 2},
         {"tiled halves, odd", kBGGR, Median5x5, 13, 171, Values::Noise, 1, 2, 2},
+        // A band's in-place median starts afresh at its edge: where it filters columns, a row left unrepaired shows.
+        {"tiled halves, odd, filtered across", kRGGB, Median5x5, 24, 163, Values::Noise, 1, 2, 2},
         {"tiled thinned halves", kGBRG, Median5x5, 11, 500, Values::Smooth, 3, 1, 2},
         {"tiled thinned", kRGGB, Fast, 9, 17, Values::Noise, 2, 1, 1, false},
     };

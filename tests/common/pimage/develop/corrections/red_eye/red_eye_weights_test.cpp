@@ -56,12 +56,22 @@ struct Disc {
     double darkening;
 };
 
-Disc DiscOf(const Eye& eye, SIZE image) {
-    const int r = static_cast<int>(std::sqrt(double(image.cx) * image.cx + double(image.cy) * image.cy) * eye.size);
-    const int left = static_cast<int>(image.cx * eye.x - r);
-    const int top = static_cast<int>(image.cy * eye.y - r);
-    const int right = static_cast<int>(image.cx * eye.x + r);
-    const int bottom = static_cast<int>(image.cy * eye.y + r);
+// The square about an eye on the marked image, its edges scaled to the image corrected when that differs, and the disc
+// within it: the centre is the integer half of each pair of edges.
+Disc DiscOf(const Eye& eye, SIZE marked, SIZE corrected) {
+    const int r = static_cast<int>(std::sqrt(double(marked.cx) * marked.cx + double(marked.cy) * marked.cy) * eye.size);
+    int left = static_cast<int>(marked.cx * eye.x - r);
+    int top = static_cast<int>(marked.cy * eye.y - r);
+    int right = static_cast<int>(marked.cx * eye.x + r);
+    int bottom = static_cast<int>(marked.cy * eye.y + r);
+    if (corrected.cx != marked.cx || corrected.cy != marked.cy) {
+        const double across = static_cast<double>(corrected.cx) / marked.cx;
+        const double down = static_cast<double>(corrected.cy) / marked.cy;
+        left = static_cast<int>(left * across);
+        right = static_cast<int>(right * across);
+        top = static_cast<int>(top * down);
+        bottom = static_cast<int>(bottom * down);
+    }
     return {(left + right) / 2, (top + bottom) / 2, (right - left) * 0.5, eye.darkening};
 }
 
@@ -99,43 +109,56 @@ std::optional<std::array<double, 3>> Expected(const Rgba& pixel, double max, int
     return rgb;
 }
 
+// The last eye lies partly left of the image. Scaled up, the edges of every square add up to an odd sum on both axes;
+// scaled down, those of the second and the last do.
 TEST(RedEyeWeights, FadeFromTheCentreOfEachDiscAndAddUpWhereDiscsMeet) {
-    const SIZE size{90, 64};
-    const Eye eyes[] = {{0.33, 0.41, 0.117, 0.6}, {0.45, 0.45, 0.09, 0.9}, {0.8, 0.3, 0.05, 0.0}};
+    const SIZE marked{90, 64};
+    const Eye eyes[] = {
+        {0.33, 0.41, 0.117, 0.6}, {0.45, 0.45, 0.09, 0.9}, {0.8, 0.3, 0.05, 0.0}, {-0.04, 0.9, 0.06, 0.5}};
     const std::array<double, 3> colours[] = {
         {1, 0, 0}, {0.85, 0.21, 0.31}, {0.52, 0.049, 0.11}, {0.905, 0.5, 0.1}, {0.998, 0.61, 0.6}, {0.35, 0.36, 0.4},
     };
-    std::vector<Disc> discs;
+    const struct {
+        const char* name;
+        SIZE full;  // Zero: as marked.
+    } placements[] = {{"as marked", {}}, {"scaled up", {117, 83}}, {"scaled down", {67, 48}}};
     CRedEyeParams params;
     for (const Eye& eye : eyes) {
         params.eyePositions.push_back({eye.x, eye.y});
         params.eyeSizes.push_back(eye.size);
         params.darkeningAmounts.push_back(eye.darkening);
-        discs.push_back(DiscOf(eye, size));
     }
-    for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
-        for (const auto& colour : colours) {
-            const CDIBPtr image = FlatImage(size.cx, size.cy, format, {colour[0], colour[1], colour[2], 1});
-            const int max = MaxSample(image);
-            const Rgba pixel = PixelAt(image, 0, 0);
-            const Hsl hsl = ToHsl(pixel, max);
-            ASSERT_TRUE(ClearIndex(hsl.h, max) && ClearIndex(hsl.s, max) && ClearIndex(hsl.l, max))
-                << testing::PrintToString(pixel) << ": " << hsl.h * max << ", " << hsl.s * max << ", " << hsl.l * max;
+    for (const auto& placement : placements) {
+        const SIZE size = placement.full.cx > 0 ? placement.full : marked;
+        std::vector<Disc> discs;
+        for (const Eye& eye : eyes) discs.push_back(DiscOf(eye, marked, size));
+        for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
+            for (const auto& colour : colours) {
+                const CDIBPtr image = FlatImage(size.cx, size.cy, format, {colour[0], colour[1], colour[2], 1});
+                const int max = MaxSample(image);
+                const Rgba pixel = PixelAt(image, 0, 0);
+                const Hsl hsl = ToHsl(pixel, max);
+                ASSERT_TRUE(ClearIndex(hsl.h, max) && ClearIndex(hsl.s, max) && ClearIndex(hsl.l, max))
+                    << testing::PrintToString(pixel) << ": " << hsl.h * max << ", " << hsl.s * max << ", "
+                    << hsl.l * max;
 
-            CRedEyeParams run = params;
-            const CDIBPtr result = CDevelopRedEye({.imageSize = size, .region = image->GetRect()}).Run(image, run);
-            ASSERT_TRUE(result);
-            for (int i = 0; i < size.cx * size.cy; ++i) {
-                const int x = i % size.cx;
-                const int y = i / size.cx;
-                const Rgba out = PixelAt(result, x, y);
-                const auto expected = Expected(pixel, max, x, y + 1, discs);
-                for (int c = 0; c < 3; ++c) {
-                    ASSERT_NEAR(out[c], expected ? (*expected)[c] : pixel[c], expected ? 1 : 0)
-                        << testing::PrintToString(format) << " " << testing::PrintToString(pixel) << " at " << x << ", "
-                        << y << ", " << c;
+                CRedEyeParams run = params;
+                const CDIBPtr result =
+                    CDevelopRedEye({.imageSize = marked, .fullSize = placement.full, .region = image->GetRect()})
+                        .Run(image, run);
+                ASSERT_TRUE(result);
+                for (int i = 0; i < size.cx * size.cy; ++i) {
+                    const int x = i % size.cx;
+                    const int y = i / size.cx;
+                    const Rgba out = PixelAt(result, x, y);
+                    const auto expected = Expected(pixel, max, x, y + 1, discs);
+                    for (int c = 0; c < 3; ++c) {
+                        ASSERT_NEAR(out[c], expected ? (*expected)[c] : pixel[c], expected ? 1 : 0)
+                            << placement.name << ", " << testing::PrintToString(format) << " "
+                            << testing::PrintToString(pixel) << " at " << x << ", " << y << ", " << c;
+                    }
+                    ASSERT_EQ(out[3], pixel[3]);
                 }
-                ASSERT_EQ(out[3], pixel[3]);
             }
         }
     }

@@ -120,43 +120,64 @@ TEST(Tuning, MasksOfAnySizePlaceLocalClarityAndTheOverlay) {
     EXPECT_FALSE(Tune(scene, local));
 }
 
-// A mask column is the image column scaled and rounded to nearest; a mask row, from the top, is the image's height
-// scaled and cut less the memory row scaled and cut. Every mask sample here differs from its neighbours. A frame only
-// limits the pixels that change: the mask still covers the whole image, as it does for the render's other stages.
+// A mask column is the image column scaled and rounded to nearest; a mask row, from the top, is the tile's lower edge
+// scaled and cut less the memory row scaled and cut. Every sample of the checkerboard differs from its neighbours; the
+// other mask is painted in its top rows only, so that a mask read upside down shows. A frame only limits the pixels
+// that change: the mask still covers the whole image, as it does for the render's other stages. A tile is the part of
+// the image that the source holds.
 TEST(Tuning, AMaskSmallerThanTheImageIsReadWhereTheScaledPositionRounds) {
     constexpr SIZE kImage{61, 40};
     constexpr SIZE kMask{20, 7};
     const CDIBPtr scene = SceneImage(kImage.cx, kImage.cy, BGR24);
+    const struct {
+        const char* name;
+        bool (*painted)(int x, int y);  // From the top.
+    } masks[] = {
+        {"checkerboard", [](int x, int y) { return (x + y) % 2 == 1; }},
+        {"top rows", [](int x, int y) { return y < 3 && x % 3 != 0; }},
+    };
+    const struct {
+        const char* name;
+        RECT frame;
+        RECT tile;
+    } placements[] = {
+        {"whole", {}, {}},
+        {"framed", {4, 3, 52, 29}, {}},
+        {"tile", {}, {9, 6, 50, 31}},
+    };
     CDevelopParams recipe;
     recipe.TuningBrushes.Active = 1;
     SelectiveAdjustment& adjustment = recipe.TuningBrushes.Adjustments[1];
     adjustment.Active = adjustment.Enabled = 1;
     adjustment.Clarity = 60;
-    // Top-down, so the memory row of the mask is its height less one less the row painted.
-    adjustment.Mask = PaintImage(kMask.cx, kMask.cy, Gray8, [](int x, int y) { return UnitColor{(x + y) % 2 * 1.0}; });
-    const CDIBPtr global = Tune(scene, [](Params& p) { p.ClarityStrength = 0.6; });
-    ASSERT_TRUE(global);
     const double across = static_cast<double>(kMask.cx) / kImage.cx;
     const double down = static_cast<double>(kMask.cy) / kImage.cy;
-    for (const RECT frame : {RECT{}, RECT{4, 3, 52, 29}}) {
-        const CDIBPtr local =
-            Tune(scene, [&](Params& p) { p.Develop = &recipe, p.FullSize = kImage, p.FrameRect = frame; });
-        ASSERT_TRUE(local);
-        const RECT changed = frame.right > frame.left ? frame : RECT{0, 0, kImage.cx, kImage.cy};
-        EXPECT_TRUE(EveryPixelIs(
-            local,
-            [&](int x, int y) {
+    for (const auto& mask : masks) {
+        adjustment.Mask = PaintImage(kMask.cx, kMask.cy, Gray8,
+                                     [&](int x, int y) { return UnitColor{mask.painted(x, y) ? 1.0 : 0}; });
+        for (const auto& place : placements) {
+            SCOPED_TRACE(testing::Message() << mask.name << ", " << place.name);
+            const bool tiled = place.tile.right > place.tile.left;
+            const RECT tile = tiled ? place.tile : RECT{0, 0, kImage.cx, kImage.cy};
+            const CDIBPtr source = tiled ? Window(scene, tile) : scene;
+            const CDIBPtr global = Tune(source, [](Params& p) { p.ClarityStrength = 0.6; });
+            const CDIBPtr local = Tune(source, [&](Params& p) {
+                p.Develop = &recipe, p.FullSize = kImage, p.FrameRect = place.frame, p.TileRect = place.tile;
+            });
+            ASSERT_TRUE(global && local);
+            const RECT changed = place.frame.right > place.frame.left ? place.frame : source->GetRect();
+            EXPECT_TRUE(EveryPixelIs(local, [&](int x, int y) {
                 if (x < changed.left || x >= changed.right || y < changed.top || y >= changed.bottom)
-                    return PixelAt(scene, x, y);
-                const int memoryRow = kImage.cy - 1 - y;
-                const int column =
-                    std::min(static_cast<int>(std::floor(x * across + 0.5)), static_cast<int>(kMask.cx) - 1);
+                    return PixelAt(source, x, y);
+                const int memoryRow = source->GetHeight() - 1 - y;
+                const int column = std::min(static_cast<int>(std::floor((x + tile.left) * across + 0.5)),
+                                            static_cast<int>(kMask.cx) - 1);
                 const int fromTop = std::clamp(
-                    static_cast<int>(std::trunc(kImage.cy * down)) - static_cast<int>(std::trunc(memoryRow * down)), 0,
-                    static_cast<int>(kMask.cy) - 1);
-                return PixelAt((column + fromTop) % 2 ? global : scene, x, y);
-            }))
-            << "frame " << frame.left << " " << frame.top << " " << frame.right << " " << frame.bottom;
+                    static_cast<int>(std::trunc(tile.bottom * down)) - static_cast<int>(std::trunc(memoryRow * down)),
+                    0, static_cast<int>(kMask.cy) - 1);
+                return PixelAt(mask.painted(column, fromTop) ? global : source, x, y);
+            }));
+        }
     }
 }
 
