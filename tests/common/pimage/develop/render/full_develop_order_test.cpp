@@ -154,6 +154,7 @@ TEST(FullDevelopOrder, EachStageReportsWithinItsShareOfTheProgress) {
         {false,
          {"Straighten", "Heal", "Lighting", "Sharpening"},
          {{kGeometry, false}, {3, false}, {1, true}, {1, true}, {1, true}, {1, false}}},
+        {false, {"Lighting", "NoiseReduction", "Sharpening"}, {{1, true}, {1, true}, {5 + 1, true}, {1, false}}},
     };
     constexpr double kFull = 100000;  // Thousandths of a percent.
     const platform::ScopedProcessorCount oneThread(1);

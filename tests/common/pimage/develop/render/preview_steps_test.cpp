@@ -1,10 +1,12 @@
 // The previews against their steps run by hand, or against the full develop where a step is the same: the working
 // image's detail and red-eye, the detail preview's region and lens colour, what the geometry preview does into its
 // cache and after its geometry, and the retouch preview's cache.
+#include "common/pimage/develop/core/render_core.h"
 #include "common/pimage/develop/corrections/lens/vignette_correction.h"
 #include "common/pimage/develop/corrections/red_eye/red_eye.h"
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "common/pimage/develop/render/detail_stage.h"
+#include "common/pimage/develop/render/geometry_stage.h"
 #include "common/pimage/filters/geometry/distortion_correction.h"
 #include "common/pimage/filters/resample/resample.h"
 #include "common/pimage/image/rotate.h"
@@ -287,6 +289,62 @@ TEST(GeometryPreview, CorrectsTheLensColourOnceIntoItsCache) {
         ASSERT_TRUE(expected);
         ASSERT_FALSE(SameImage(expected, context.workingImage));
         EXPECT_TRUE(SameImage(Develop(context.workingImage, each.Recipe(), context), expected));
+    }
+}
+
+// Held, the geometry preview hands to the full develop each recipe whose stages its own order would take out of turn:
+// a lens colour, strokes, or a post-crop vignette in effect. There the detail stage sharpens last, after the geometry
+// stage has shifted the colours or healed the cropped picture, or after the render core has darkened the corners; the
+// preview's own order would sharpen first, into its cache.
+TEST(GeometryPreview, HandsWhatItWouldTakeOutOfTurnToTheFullDevelopWhenHeld) {
+    const struct {
+        std::initializer_list<const char*> recipe;
+        bool geometry, toned;
+    } cases[] = {
+        {{"RedShift", "Sharpening"}, true, false},
+        {{"Heal", "Crop", "Sharpening"}, true, false},
+        {{"PostCropVignette", "Sharpening"}, false, true},
+    };
+    for (const auto& [recipe, geometry, toned] : cases) {
+        SCOPED_TRACE(*recipe.begin());
+        const CDevelopParams params = Recipe(recipe);
+        CDevelopRenderContext context = Preview(RenderMode::GeometryCache);
+        context.hold = true;
+        CDIBPtr expected = context.workingImage;
+        if (geometry)
+            expected = GeometryStage(context).GeometryTransform(expected, params, {.applyCloneHeal = true}, {});
+        if (toned) expected = CRenderCore(context).RenderRGB(expected, params, {.rect = expected->GetRect()});
+        ASSERT_TRUE(expected);
+        expected =
+            DetailStage(context).ApplyNoiseReductionAndSharpening(expected, params, {.rect = expected->GetRect()});
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+    }
+}
+
+// The geometry and the retouch previews place their strokes on the source at the context's source scale, each side
+// rounded down: an odd side at a half loses its half pixel.
+TEST(Previews, PlaceStrokesOnTheSourceScaledWithItsSidesRoundedDown) {
+    constexpr SIZE kOdd{121, 91};
+    constexpr SIZE kScaled{60, 45};
+    const CDevelopParams params = Recipe({"Heal"});
+    for (const RenderMode mode : {RenderMode::GeometryCache, RenderMode::RetouchCache}) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode));
+        CDevelopRenderContext context = Preview(mode);
+        context.sourceImage = SceneImage(kOdd.cx, kOdd.cy, PixelFormat::BGR24);
+        context.workingImage = SceneImage(kScaled.cx, kScaled.cy, PixelFormat::BGR24);
+        context.sourceScale = 0.5;
+        const auto developed = [&](SIZE strokesOn) {
+            const CDIBPtr healed = RetouchOnce(context.workingImage, params, context, strokesOn);
+            return healed ? CRenderCore(context).RenderRGB(
+                                healed, params,
+                                {.rect = healed->GetRect(), .skipVignette = mode == RenderMode::GeometryCache})
+                          : CDIBPtr();
+        };
+        const CDIBPtr expected = developed(kScaled);
+        ASSERT_TRUE(expected);
+        ASSERT_FALSE(SameImage(expected, developed({kScaled.cx + 1, kScaled.cy + 1})));
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
     }
 }
 

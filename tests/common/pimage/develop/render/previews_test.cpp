@@ -190,12 +190,18 @@ TEST(Previews, AQuickOneMaySayThatThereIsNothingToDo) {
         ControlNamed("AutoLighting").apply(params, kSize);
         CDevelopProcessor processor;
         processor.SetRenderContext(context);
-        EXPECT_TRUE(processor.Run(context.workingImage, params));
+        const CDIBPtr shown = processor.Run(context.workingImage, params);
+        ASSERT_TRUE(shown);
         EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
         context.quality = RenderQuality::Quick;
         processor.SetRenderContext(context);
         EXPECT_FALSE(processor.Run(context.workingImage, params));
         EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::NothingToDo);
+        // Held, it renders all the same.
+        context.hold = true;
+        processor.SetRenderContext(context);
+        EXPECT_TRUE(SameImage(processor.Run(context.workingImage, params), shown)) << "mode " << static_cast<int>(mode);
+        EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
     }
     EXPECT_FALSE(Render(Preview(static_cast<RenderMode>(5)), CDevelopParams()));
 }
