@@ -193,6 +193,14 @@ TEST(Previews, AQuickOneMaySayThatThereIsNothingToDo) {
         const CDIBPtr shown = processor.Run(context.workingImage, params);
         ASSERT_TRUE(shown);
         EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
+        // The working-image preview says so only once it has gathered the lighting's histograms.
+        if (mode == WorkingImage) {
+            CDevelopRenderContext quick = context;
+            quick.quality = RenderQuality::Quick;
+            CDevelopProcessor fresh;
+            fresh.SetRenderContext(quick);
+            EXPECT_TRUE(SameImage(fresh.Run(quick.workingImage, params), shown));
+        }
         // Only a quick one that is not held; a held one, or a draft, renders all the same.
         for (const auto& [quality, hold] :
              {std::pair{RenderQuality::Quick, false}, {RenderQuality::Quick, true}, {RenderQuality::Draft, false}}) {
