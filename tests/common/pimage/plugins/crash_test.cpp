@@ -1,6 +1,7 @@
 #include <unistd.h>
 
-#include <latch>
+#include <chrono>
+#include <semaphore>
 #include <thread>
 
 #include "platform/debug_output.h"
@@ -215,18 +216,28 @@ TEST_F(CrashTest, ACrashIsReportedInADialogOrToTheDebugger) {
 }
 
 TEST_F(CrashTest, TheLibraryStaysUntilTheOtherThreadsHaveLeftIt) {
-    std::latch inside(1);
-    std::latch mayLeave(1);
-    m_fake.on["PageDecodeStop"] = [&](const Call&) { return inside.count_down(), mayLeave.wait(), 5; };
+    // Every wait is bounded and only the other thread waits inside the plug-in, so a plug-in that is wrongly still
+    // enabled fails the test instead of hanging it.
+    constexpr std::chrono::seconds kPatience(20);
+    std::binary_semaphore inside(0);
+    std::binary_semaphore mayLeave(0);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    m_fake.on["PageDecodeStop"] = [&](const Call&) {
+        if (std::this_thread::get_id() != mainThread) {
+            inside.release();
+            EXPECT_TRUE(mayLeave.try_acquire_for(kPatience));
+        }
+        return 5;
+    };
     m_fake.on["Help"] = Throw;
     m_fake.on["ErrorHandler"] = Answer(kActionDisableForGood);
     ID_PlugIn& decoder = RegisterDecoder(m_fake);
-    std::thread other([&] { EXPECT_EQ(decoder.PageDecodeStop(nullptr), 5); });
-    inside.wait();
+    std::jthread other([&] { EXPECT_EQ(decoder.PageDecodeStop(nullptr), 5); });
+    ASSERT_TRUE(inside.try_acquire_for(kPatience));
     EXPECT_EQ(decoder.Help(nullptr, 1, 0), -14);
     EXPECT_EQ(decoder.PageDecodeStop(nullptr), -14);
     EXPECT_TRUE(m_fake.IsLoaded());
-    mayLeave.count_down();
+    mayLeave.release();
     other.join();
     EXPECT_FALSE(m_fake.IsLoaded());
 }
