@@ -151,7 +151,6 @@ TEST_F(CrashTest, ABareNameIsNeverRefusedEvenWhenTheListHoldsIt) {
 // What the error handler asks for, as this process and the next one see it: 4 disables the plug-in for this process,
 // 2 also keeps it disabled in its kind's cache.
 TEST_F(CrashTest, OnlyASavedDisablingOutlivesTheProcess) {
-    static constexpr std::uint64_t kBlankInfo[16] = {};
     const std::tuple<DWORD, bool, bool> actions[] = {
         {1, true, true}, {4, false, true}, {2, false, false}, {2 | 4, false, false}, {1 | 4, false, true}};
     for (const auto& [action, enabledNow, enabledNext] : actions) {
