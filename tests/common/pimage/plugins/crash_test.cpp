@@ -133,14 +133,17 @@ TEST_F(CrashTest, IfTheUserSparesTheFileTheErrorHandlerDecides) {
     EXPECT_EQ(m_fake.TakeCalls(), "OpenImage ErrorHandler");
 }
 
-// Only a path can be matched: a bare name stands for an image in memory, which may hold any file.
+// Only a path can be matched: a bare name stands for an image in memory, which may hold any file. A name with a
+// folder is a path, whether or not it starts at the root.
 TEST_F(CrashTest, ABareNameIsNeverRefusedEvenWhenTheListHoldsIt) {
     Key(L"Quarantine")
-        .SetValue(L"quarantinedfiles", platform::RegistryValue::FromBytes("SUBPIC.JPG\0/Photos/a.jpg\0", 26));
+        .SetValue(L"quarantinedfiles",
+                  platform::RegistryValue::FromBytes("SUBPIC.JPG\0/Photos/a.jpg\0Photos/b.jpg\0", 39));
     Restart();
     ID_PlugIn& decoder = RegisterDecoder(m_fake);
-    const std::pair<const char16_t*, int> cases[] = {
-        {u"SUBPIC.JPG", 0}, {u"subpic.jpg", 0}, {u"/SUBPIC.JPG", 0}, {u"/photos/A.JPG", -7}};
+    const std::pair<const char16_t*, int> cases[] = {{u"SUBPIC.JPG", 0},    {u"subpic.jpg", 0},
+                                                     {u"/SUBPIC.JPG", 0},   {u"/photos/A.JPG", -7},
+                                                     {u"photos/B.JPG", -7}, {u"/photos/B.JPG", 0}};
     for (const auto& [path, expected] : cases) {
         SCOPED_TRACE(platform::ToUtf8(path));
         EXPECT_EQ(m_manager->GetQuarantine().IsQuarantined(platform::ToWide(path)), expected != 0);
