@@ -1,6 +1,7 @@
 #include <unistd.h>
 
-#include <latch>
+#include <chrono>
+#include <semaphore>
 #include <thread>
 
 #include "platform/debug_output.h"
@@ -132,14 +133,17 @@ TEST_F(CrashTest, IfTheUserSparesTheFileTheErrorHandlerDecides) {
     EXPECT_EQ(m_fake.TakeCalls(), "OpenImage ErrorHandler");
 }
 
-// Only a path can be matched: a bare name stands for an image in memory, which may hold any file.
+// Only a path can be matched: a bare name stands for an image in memory, which may hold any file. A name with a
+// folder is a path, whether or not it starts at the root.
 TEST_F(CrashTest, ABareNameIsNeverRefusedEvenWhenTheListHoldsIt) {
     Key(L"Quarantine")
-        .SetValue(L"quarantinedfiles", platform::RegistryValue::FromBytes("SUBPIC.JPG\0/Photos/a.jpg\0", 26));
+        .SetValue(L"quarantinedfiles",
+                  platform::RegistryValue::FromBytes("SUBPIC.JPG\0/Photos/a.jpg\0Photos/b.jpg\0", 39));
     Restart();
     ID_PlugIn& decoder = RegisterDecoder(m_fake);
-    const std::pair<const char16_t*, int> cases[] = {
-        {u"SUBPIC.JPG", 0}, {u"subpic.jpg", 0}, {u"/SUBPIC.JPG", 0}, {u"/photos/A.JPG", -7}};
+    const std::pair<const char16_t*, int> cases[] = {{u"SUBPIC.JPG", 0},    {u"subpic.jpg", 0},
+                                                     {u"/SUBPIC.JPG", 0},   {u"/photos/A.JPG", -7},
+                                                     {u"photos/B.JPG", -7}, {u"/photos/B.JPG", 0}};
     for (const auto& [path, expected] : cases) {
         SCOPED_TRACE(platform::ToUtf8(path));
         EXPECT_EQ(m_manager->GetQuarantine().IsQuarantined(platform::ToWide(path)), expected != 0);
@@ -150,7 +154,6 @@ TEST_F(CrashTest, ABareNameIsNeverRefusedEvenWhenTheListHoldsIt) {
 // What the error handler asks for, as this process and the next one see it: 4 disables the plug-in for this process,
 // 2 also keeps it disabled in its kind's cache.
 TEST_F(CrashTest, OnlyASavedDisablingOutlivesTheProcess) {
-    static constexpr std::uint64_t kBlankInfo[16] = {};
     const std::tuple<DWORD, bool, bool> actions[] = {
         {1, true, true}, {4, false, true}, {2, false, false}, {2 | 4, false, false}, {1 | 4, false, true}};
     for (const auto& [action, enabledNow, enabledNext] : actions) {
@@ -215,18 +218,28 @@ TEST_F(CrashTest, ACrashIsReportedInADialogOrToTheDebugger) {
 }
 
 TEST_F(CrashTest, TheLibraryStaysUntilTheOtherThreadsHaveLeftIt) {
-    std::latch inside(1);
-    std::latch mayLeave(1);
-    m_fake.on["PageDecodeStop"] = [&](const Call&) { return inside.count_down(), mayLeave.wait(), 5; };
+    // Every wait is bounded and only the other thread waits inside the plug-in, so a plug-in that is wrongly still
+    // enabled fails the test instead of hanging it.
+    constexpr std::chrono::seconds kPatience(20);
+    std::binary_semaphore inside(0);
+    std::binary_semaphore mayLeave(0);
+    const std::thread::id mainThread = std::this_thread::get_id();
+    m_fake.on["PageDecodeStop"] = [&](const Call&) {
+        if (std::this_thread::get_id() != mainThread) {
+            inside.release();
+            EXPECT_TRUE(mayLeave.try_acquire_for(kPatience));
+        }
+        return 5;
+    };
     m_fake.on["Help"] = Throw;
     m_fake.on["ErrorHandler"] = Answer(kActionDisableForGood);
     ID_PlugIn& decoder = RegisterDecoder(m_fake);
-    std::thread other([&] { EXPECT_EQ(decoder.PageDecodeStop(nullptr), 5); });
-    inside.wait();
+    std::jthread other([&] { EXPECT_EQ(decoder.PageDecodeStop(nullptr), 5); });
+    ASSERT_TRUE(inside.try_acquire_for(kPatience));
     EXPECT_EQ(decoder.Help(nullptr, 1, 0), -14);
     EXPECT_EQ(decoder.PageDecodeStop(nullptr), -14);
     EXPECT_TRUE(m_fake.IsLoaded());
-    mayLeave.count_down();
+    mayLeave.release();
     other.join();
     EXPECT_FALSE(m_fake.IsLoaded());
 }

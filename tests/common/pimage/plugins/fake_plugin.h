@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
@@ -30,6 +31,8 @@ int Throw(const Call&);
 Behaviour Answer(int code);
 // For GetPlugInInfo.
 Behaviour Describe(const void* record);
+// An information record of zeros, as long as that of any kind.
+inline constexpr std::uint64_t kBlankInfo[16] = {};
 
 // The entry points that a decoder needs, in ANSI form, and Free.
 inline const std::string kDecoderExports =

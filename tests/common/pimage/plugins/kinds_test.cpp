@@ -17,7 +17,6 @@ std::wstring TextOf(const PlugIn& plugIn, TextKind kind, std::size_t size = 300)
 }
 
 TEST_F(KindsTest, EachKindNeedsItsEntryPointsAndHasItsOwnCodes) {
-    static constexpr std::uint64_t kBlankInfo[16] = {};
     const struct {
         DWORD kind;
         std::string required;

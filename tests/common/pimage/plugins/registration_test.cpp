@@ -263,7 +263,6 @@ TEST_F(RegistrationTest, TheStandardDecoderTakesUnclaimedFilesOnlyWhenSwitchedOn
 // Records go by sort key, then by file name whatever its case; of two names that differ only in case, the one
 // registered first stays first. Only a device's cache entry can give a record another key than 0x8000.
 TEST_F(RegistrationTest, RecordsGoBySortKeyThenByNameThenByRegistration) {
-    static constexpr std::uint64_t kBlankInfo[16] = {};
     FakePlugIn& last = Install("y/B.vxp", kDecoderExports);
     FakePlugIn& first = Install("x/a.vxp", kDeviceExports);
     FakePlugIn& second = Install("z/A.vxp", kDecoderExports);
