@@ -322,6 +322,56 @@ TEST(GeometryPreview, HandsWhatItWouldTakeOutOfTurnToTheFullDevelopWhenHeld) {
     }
 }
 
+// Held, the detail preview hands to the full develop, on the full-size source, a lens colour together with lighting:
+// its own order would gather the lighting's levels from the working image before the colours are shifted back, where
+// the full develop gathers them after its geometry stage. Either alone, or any recipe when not held, stays in the
+// preview, which leaves the vignette of its input as it is.
+TEST(DetailPreview, HandsTheLensColourWithLightingToTheFullDevelopOnlyWhenHeld) {
+    const struct {
+        std::initializer_list<const char*> recipe;
+        bool hold, handsOver;
+    } cases[] = {
+        {{"RedShift", "Vignette", "Lighting", "Sharpening"}, true, true},
+        {{"RedShift", "Vignette", "Lighting", "Sharpening"}, false, false},
+        {{"RedShift", "Vignette", "Sharpening"}, true, false},
+        {{"Lighting", "Sharpening"}, true, false},
+    };
+    // The level images that lighting reads, as the lighting preparation makes them of an 8-bit image.
+    const auto buildLevels = [](CRenderCore& core, const CDIBPtr& image) {
+        const int side = std::min(image->GetWidth(), image->GetHeight());
+        return core.LocalContrast().ApplyDirect(image, side / 2, side / 10, LevelsSource::MinimumAndMaximum, {});
+    };
+    for (const auto& [recipe, hold, handsOver] : cases) {
+        SCOPED_TRACE(testing::Message() << *recipe.begin() << " and " << recipe.size() - 1 << " more"
+                                        << (hold ? ", held" : ""));
+        const CDevelopParams params = Recipe(recipe);
+        const bool colour = params.ChromaticAberration.Active, lighting = params.Lighting.Active;
+        CDevelopRenderContext context = Preview(RenderMode::DetailCache);
+        context.hold = hold;
+        context.sourceImage = SceneImage(2 * kSize.cx, 2 * kSize.cy, PixelFormat::BGR24);
+
+        CRenderCore core(context);
+        CDIBPtr expected = handsOver ? context.sourceImage : context.workingImage;
+        if (lighting && !handsOver) {
+            ASSERT_TRUE(buildLevels(core, context.workingImage));
+        }
+        if (colour) {
+            expected = GeometryStage(context).GeometryTransform(
+                expected, params, {.skipVignette = !handsOver, .applyCloneHeal = handsOver}, {});
+            ASSERT_TRUE(expected);
+        }
+        if (lighting && handsOver) {
+            ASSERT_TRUE(buildLevels(core, expected));
+        }
+        expected = core.RenderRGB(expected, params, {.rect = expected->GetRect()});
+        ASSERT_TRUE(expected);
+        expected =
+            DetailStage(context).ApplyNoiseReductionAndSharpening(expected, params, {.rect = expected->GetRect()});
+        ASSERT_TRUE(expected);
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+    }
+}
+
 // The geometry and the retouch previews place their strokes on the source at the context's source scale, each side
 // rounded down: an odd side at a half loses its half pixel.
 TEST(Previews, PlaceStrokesOnTheSourceScaledWithItsSidesRoundedDown) {
