@@ -26,7 +26,7 @@ TEST(DemosaicStage, RunsTheDemosaicerOnTheCameraSettings) {
         {1, 1, 3, 1, {1.6, 1.0, 2.3, 1.2}, {}},
         {1, 1, 3, 0, {1.9, 1.0, 1.4, 1.2}, {2, 4, 30, 22}},
         {1, 1, 3, 0, {1.5, 1.0, 1.8, 1.3}, {4, 0, 20, 24}},
-        {2, 2, 3, 0, {1.7, 1.0, 1.2, 1.1}, {0, 2, 32, 24}},
+        {2, 2, 3, 0, {1.7, 1.0, 1.2, 1.1}, {16, 2, 48, 24}},
     };
     const CDIBPtr mosaic = RawMosaicOf(SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64));
     for (const auto& each : cases) {

@@ -46,11 +46,11 @@ TEST(EffectsStage, GrainIsLaidInOverlayModeAtItsAmount) {
     }
 }
 
-// Each step of the grain in its turn fails: a texture that cannot be made, or whose blur fails as it does for a
-// negative sharpness, fails the stage; a layer that cannot be enlarged to the picture, or blended onto it, leaves the
-// source without any effect. The gradient map needs no blend at full opacity. A grain size of 50 makes a texture of
-// 24 x 16 of this picture, which the filter refuses one size at a time, from the moment that a size has been
-// allocated.
+// Each step of the grain in its turn fails: a texture that cannot be made, or filled with its noise, or whose blur
+// fails as it does for a negative sharpness, fails the stage; a layer that cannot be enlarged to the picture, or
+// blended onto it, leaves the source without any effect. The gradient map needs no blend at full opacity. A grain size
+// of 50 makes a texture of 24 x 16 of this picture. The filter refuses one image: the first of its size, or the one
+// after as many as `passed`, from the moment that an image of the size `after` has been allocated.
 TEST(EffectsStage, AGrainThatCannotBeEnlargedOrBlendedLeavesTheSourceButOneThatCannotBeMadeFails) {
     constexpr std::size_t kNone = ~std::size_t{0};
     constexpr std::size_t kTextureBytes = std::size_t{24} * 3 * 16;
@@ -61,12 +61,14 @@ TEST(EffectsStage, AGrainThatCannotBeEnlargedOrBlendedLeavesTheSourceButOneThatC
         int sharpness;
         std::size_t refused;
         std::size_t after;
+        int passed;
         bool givesSource;
     } cases[] = {
-        {"texture", 30, kTextureBytes, 0, false},
-        {"blur", -15, kNone, 0, false},
-        {"enlargement", 30, kLayerBytes, 0, true},
-        {"blend", 30, kImageBytes, kLayerBytes, true},
+        {"texture", 30, kTextureBytes, 0, 0, false},
+        {"noise", 30, kTextureBytes, 0, 1, false},
+        {"blur", -15, kNone, 0, 0, false},
+        {"enlargement", 30, kLayerBytes, 0, 0, true},
+        {"blend", 30, kImageBytes, kLayerBytes, 0, true},
     };
     const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
     for (const auto& c : cases) {
@@ -84,9 +86,10 @@ TEST(EffectsStage, AGrainThatCannotBeEnlargedOrBlendedLeavesTheSourceButOneThatC
         CDIBPtr result;
         {
             bool armed = c.after == 0;
+            int passed = 0;
             const platform::ScopedAllocationFilter refuse([&](std::size_t size) {
                 armed = armed || size == c.after;
-                return !armed || size != c.refused;
+                return !armed || size != c.refused || passed++ != c.passed;
             });
             result = ApplyEffects(source, params, kSize);
         }

@@ -488,6 +488,7 @@ TEST(ColorProcessor, TheHslModeScalesSaturationByAmountAndVibranceAndBrightensBy
         With(kHsl, [](Params& p) { p.SaturationCurve.fill(-40), p.BrightnessCurve.fill(9); }),
         With(kHsl, [](Params& p) { p.Saturation = -0.23f; }),
         With(kHsl, [](Params& p) { p.Vibrance = 0.6f; }),
+        With(kHsl, [](Params& p) { p.Vibrance = 0.5f, p.Saturation = 0.4f; }),
         With(kHsl, [](Params& p) { p.Vibrance = -0.9f; }),
         With(kHsl, [](Params& p) { p.Vibrance = -0.4f, p.Saturation = 0.3f, p.BrightnessCurve.fill(-11); }),
     };

@@ -110,7 +110,7 @@ std::optional<std::array<double, 3>> Expected(const Rgba& pixel, double max, int
 }
 
 // The last eye lies partly left of the image. Scaled up, the edges of every square add up to an odd sum on both axes;
-// scaled down, those of the second and the last do.
+// scaled down, those of the second and the last do. Stretched, the two axes take factors far apart.
 TEST(RedEyeWeights, FadeFromTheCentreOfEachDiscAndAddUpWhereDiscsMeet) {
     const SIZE marked{90, 64};
     const Eye eyes[] = {
@@ -121,7 +121,7 @@ TEST(RedEyeWeights, FadeFromTheCentreOfEachDiscAndAddUpWhereDiscsMeet) {
     const struct {
         const char* name;
         SIZE full;  // Zero: as marked.
-    } placements[] = {{"as marked", {}}, {"scaled up", {117, 83}}, {"scaled down", {67, 48}}};
+    } placements[] = {{"as marked", {}}, {"scaled up", {117, 83}}, {"scaled down", {67, 48}}, {"stretched", {135, 40}}};
     CRedEyeParams params;
     for (const Eye& eye : eyes) {
         params.eyePositions.push_back({eye.x, eye.y});
