@@ -193,15 +193,23 @@ TEST(Previews, AQuickOneMaySayThatThereIsNothingToDo) {
         const CDIBPtr shown = processor.Run(context.workingImage, params);
         ASSERT_TRUE(shown);
         EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
-        context.quality = RenderQuality::Quick;
-        processor.SetRenderContext(context);
-        EXPECT_FALSE(processor.Run(context.workingImage, params));
-        EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::NothingToDo);
-        // Held, it renders all the same.
-        context.hold = true;
-        processor.SetRenderContext(context);
-        EXPECT_TRUE(SameImage(processor.Run(context.workingImage, params), shown)) << "mode " << static_cast<int>(mode);
-        EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
+        // Only a quick one that is not held; a held one, or a draft, renders all the same.
+        for (const auto& [quality, hold] :
+             {std::pair{RenderQuality::Quick, false}, {RenderQuality::Quick, true}, {RenderQuality::Draft, false}}) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << ", quality "
+                                            << static_cast<int>(quality) << (hold ? ", held" : ""));
+            context.quality = quality;
+            context.hold = hold;
+            processor.SetRenderContext(context);
+            const CDIBPtr again = processor.Run(context.workingImage, params);
+            if (quality == RenderQuality::Quick && !hold) {
+                EXPECT_FALSE(again);
+                EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::NothingToDo);
+            } else {
+                EXPECT_TRUE(SameImage(again, shown));
+                EXPECT_EQ(processor.GetRenderStatus(), RenderStatus::Complete);
+            }
+        }
     }
     EXPECT_FALSE(Render(Preview(static_cast<RenderMode>(5)), CDevelopParams()));
 }
