@@ -17,7 +17,8 @@ TEST(EdgeMap, BlursTheGreyEdgesByTheDefringeRadiusAtTheRenderScale) {
         float blurRadius;
     };
     const Case cases[] = {
-        {0, 1, 1.0f}, {3, 0.25f, 1.25f}, {2, 0.2f, 1.0f}, {1, 0.5f, 1.0f}, {1, 1, 1.5f}, {5, 0.5f, 3.0f}, {6, 2, 12.5f},
+        {0, 1, 1.0f},    {3, 1, 3.5f}, {3, 0.25f, 1.25f}, {1, 0.25f, 1.0f}, {2, 0.2f, 1.0f},
+        {1, 0.5f, 1.0f}, {1, 1, 1.5f}, {5, 0.5f, 3.0f},   {6, 2, 12.5f},
     };
     const CDIBPtr image = SceneImage(40, 30, PixelFormat::RGBA64);
     CPlainFilterParams plain;

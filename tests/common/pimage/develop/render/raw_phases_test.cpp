@@ -2,7 +2,6 @@
 // One call with both phases is the same only while nothing acts on each call's output.
 
 #include "common/pimage/develop/core/render_core.h"
-#include "common/pimage/develop/render/raw_stages.h"
 #include "common/pimage/filters/basic/convolve.h"
 #include "common/pimage/filters/framework/alpha.h"
 #include "common/pimage/filters/framework/gaussian_blur.h"
@@ -127,27 +126,6 @@ TEST(RawPhases, TheFullDevelopAndTheKeptPreviewsRenderInTwoCalls) {
             const bool oneCall = mode == WorkingImage && on != Switch::Defringe;
             EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), oneCall ? one : two));
         }
-    }
-}
-
-// The fringes are found on the edges of the first pass's result, softened by the defringe radius at the render's scale.
-TEST(RawPhases, TheEdgeMapIsTheBlurredGreyEdgeImage) {
-    struct Case {
-        int radius;
-        float scale;
-        float blur;
-    };
-    const CDIBPtr image = SceneImage(kSize.cx, kSize.cy, PixelFormat::RGBA64);
-    for (const Case& each : {Case{3, 1, 3.5f}, Case{3, 0.25f, 1.25f}, Case{1, 0.25f, 1}, Case{0, 1, 1}}) {
-        SCOPED_TRACE(testing::Message() << each.radius << " at " << each.scale);
-        CDevelopParams params;
-        params.ChromaticAberration.nDefringeRadius = each.radius;
-        CPlainFilterParams plain;
-        CGaussianBlurParams blur;
-        blur.radius = each.blur;
-        const CDIBPtr expected =
-            CGaussianBlur().Run(ConvertPixelFormat(CEdgeDetect().Run(image, plain), PixelFormat::Gray8), blur);
-        EXPECT_TRUE(SameImage(BuildEdgeMap(image, params, each.scale, {}), expected));
     }
 }
 
