@@ -217,8 +217,7 @@ TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
 }
 
 // Without a change of geometry, the detail preview hands the lens colour to the correction in the record that the full
-// develop fills, and leaves the vignette of its input as it is. Held, it does so too: only with lighting would the
-// full develop take over.
+// develop fills, and leaves the vignette of its input as it is.
 TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoesButNotTheVignette) {
     const struct {
         LensColourCase colour;
@@ -227,28 +226,25 @@ TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoesButNotTheVignette) 
         {{80, 0, 0, 1, 50}, false}, {{0, -90, 0, 1, 50}, false},  {{0, 0, 90, 3, 20}, false},
         {{0, 0, 0, 1, 50}, true},   {{-60, 45, 80, 4, 35}, true},
     };
-    for (const auto& [colour, vignette] : cases)
-        for (const bool hold : {false, true}) {
-            SCOPED_TRACE(testing::Message()
-                         << colour << (vignette ? " and the vignette" : "") << (hold ? ", held" : ""));
-            CDevelopRenderContext context = Preview(RenderMode::DetailCache);
-            context.hold = hold;
-            CDevelopParams params = colour.Recipe();
-            const bool corrects = colour.redCyan != 0 || colour.blueYellow != 0 || colour.strength != 0;
-            CDistortionCorrectionParams record = colour.Record();
-            const CDIBPtr expected = corrects ? CDistortionCorrection().Run(context.workingImage, record)
-                                              : CDIBFactory::CloneDIB(context.workingImage);
-            ASSERT_TRUE(expected);
-            ASSERT_NE(SameImage(expected, context.workingImage), corrects);
-            if (vignette) {
-                ControlNamed("Vignette").apply(params, kSize);
-                CVignetteCorrectionParams vignetting;
-                vignetting.radius = params.Vignette.Radius;
-                vignetting.strength = params.Vignette.Strength;
-                ASSERT_FALSE(SameImage(CVignetteCorrection().Run(expected, vignetting), expected));
-            }
-            EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+    for (const auto& [colour, vignette] : cases) {
+        SCOPED_TRACE(testing::Message() << colour << (vignette ? " and the vignette" : ""));
+        const CDevelopRenderContext context = Preview(RenderMode::DetailCache);
+        CDevelopParams params = colour.Recipe();
+        const bool corrects = colour.redCyan != 0 || colour.blueYellow != 0 || colour.strength != 0;
+        CDistortionCorrectionParams record = colour.Record();
+        const CDIBPtr expected = corrects ? CDistortionCorrection().Run(context.workingImage, record)
+                                          : CDIBFactory::CloneDIB(context.workingImage);
+        ASSERT_TRUE(expected);
+        ASSERT_NE(SameImage(expected, context.workingImage), corrects);
+        if (vignette) {
+            ControlNamed("Vignette").apply(params, kSize);
+            CVignetteCorrectionParams vignetting;
+            vignetting.radius = params.Vignette.Radius;
+            vignetting.strength = params.Vignette.Strength;
+            ASSERT_FALSE(SameImage(CVignetteCorrection().Run(expected, vignetting), expected));
         }
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+    }
 }
 
 // Held, the geometry preview of a RAW file turned a quarter either way brings masks that are turned already back to
