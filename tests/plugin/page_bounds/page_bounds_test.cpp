@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
 
 #include "tests/plugin/plugin_test.h"
+#include "tests/support/replaced_allocator.h"
 
 namespace {
 
@@ -17,35 +17,15 @@ std::atomic<bool> marking = false;
 
 }  // namespace
 
-// These replace the program's own and, through it, the module's. While marking, every slot of a fresh block and of
-// the slack after it holds the address of kEmptyRecord, so a pointer that a table never stored reads as a real record
-// instead of whatever the heap left there, which is often null. The forms without exceptions are replaced as well, so
-// that every block that reaches these `delete`s came from `malloc` (a sanitizer checks that each block goes back the
-// way it came).
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+// Every `new` of the program and, through it, of the module. While marking, every slot of a fresh block and of the
+// slack after it holds the address of kEmptyRecord, so a pointer that a table never stored reads as a real record
+// instead of whatever the heap left there, which is often null.
+void* ovk::test::AllocateBlock(std::size_t size) noexcept {
     if (size > std::numeric_limits<std::size_t>::max() - kSlack - sizeof(void*)) return nullptr;
     const std::size_t slots = (size + kSlack) / sizeof(void*) + 1;
     void* bytes = std::malloc(slots * sizeof(void*));
     if (bytes && marking) std::fill_n(static_cast<const void**>(bytes), slots, kEmptyRecord);
     return bytes;
-}
-
-void* operator new(std::size_t size) {
-    if (void* bytes = operator new(size, std::nothrow)) return bytes;
-    throw std::bad_alloc();
-}
-
-// Once inlined, these look to the compiler like a `free` of what `new` gave.
-[[gnu::noinline]] void operator delete(void* bytes) noexcept {
-    std::free(bytes);
-}
-
-[[gnu::noinline]] void operator delete(void* bytes, std::size_t) noexcept {
-    std::free(bytes);
-}
-
-[[gnu::noinline]] void operator delete(void* bytes, const std::nothrow_t&) noexcept {
-    std::free(bytes);
 }
 
 namespace ovk::test {

@@ -1,8 +1,9 @@
+#include <algorithm>
 #include <cstdlib>
-#include <new>
 
 #include "common/pimage/develop/corrections/color/advanced_color_processor.h"
 #include "common/pimage/develop/settings/develop_params.h"
+#include "tests/support/replaced_allocator.h"
 #include "tests/support/test_images.h"
 
 namespace {
@@ -11,24 +12,10 @@ thread_local int allocations = 0;
 
 }  // namespace
 
-// These replace the program's own, to count what each thread allocates.
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+// Every `new` of the program, counted for the thread that asks.
+void* ovk::test::AllocateBlock(std::size_t size) noexcept {
     ++allocations;
     return std::malloc(std::max<std::size_t>(size, 1));
-}
-
-void* operator new(std::size_t size) {
-    if (void* bytes = operator new(size, std::nothrow)) return bytes;
-    throw std::bad_alloc();
-}
-
-// Once inlined, these look to the compiler like a `free` of what `new` gave.
-[[gnu::noinline]] void operator delete(void* bytes) noexcept {
-    std::free(bytes);
-}
-
-[[gnu::noinline]] void operator delete(void* bytes, std::size_t) noexcept {
-    std::free(bytes);
 }
 
 namespace ovk::test {
