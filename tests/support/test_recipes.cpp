@@ -1,6 +1,11 @@
 #include "tests/support/test_recipes.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
 #include "common/pimage/develop/corrections/color/transfer_curves.h"
+#include "common/pimage/image/convert/convert.h"
 #include "platform/dng/color_space.h"
 #include "tests/support/test_strokes.h"
 
@@ -123,6 +128,12 @@ CRedEyeParams RedEyeRecord(const CDevelopRedEyeParams& eyes) {
     record.eyeSizes = eyes.EyeSizes;
     record.darkeningAmounts = eyes.EyeDarkeningAmounts;
     return record;
+}
+
+void BuildLevels(CRenderCore& core, CDIBPtr image) {
+    ASSERT_TRUE(ConvertTo8BitPerSample(image));
+    const int side = std::min(image->GetWidth(), image->GetHeight());
+    ASSERT_TRUE(core.LocalContrast().ApplyDirect(image, side / 2, side / 10, LevelsSource::MinimumAndMaximum, {}));
 }
 
 CDIBPtr Develop(const CDIBPtr& source, CDevelopParams params, const CDevelopRenderContext& context) {

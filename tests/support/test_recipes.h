@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "common/pimage/develop/core/render_core.h"
 #include "common/pimage/develop/corrections/red_eye/red_eye.h"
 #include "common/pimage/develop/render/develop_processor.h"
 #include "tests/support/test_mosaics.h"
@@ -35,6 +36,10 @@ CDIBPtr RawMosaicOf(const CDIBPtr& picture);
 
 // The red-eye filter's record of a recipe's eyes: each list in its own field.
 CRedEyeParams RedEyeRecord(const CDevelopRedEyeParams& eyes);
+
+// The level images that lighting reads, made into `core` as the lighting preparation makes them of an 8-bit copy of
+// `image`.
+void BuildLevels(CRenderCore& core, CDIBPtr image);
 
 // With a new processor.
 CDIBPtr Develop(const CDIBPtr& source, CDevelopParams params, const CDevelopRenderContext& context = {});

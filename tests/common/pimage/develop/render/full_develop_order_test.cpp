@@ -82,13 +82,6 @@ TEST(FullDevelopOrder, RedEyeComesAfterTheEightBitConversion) {
     EXPECT_TRUE(SameImage(Develop(source, params, context), expected));
 }
 
-// The level images that lighting reads, as the lighting preparation makes them of an 8-bit image.
-void BuildLevels(CRenderCore& core, CDIBPtr image) {
-    ASSERT_TRUE(ConvertTo8BitPerSample(image));
-    const int side = std::min(image->GetWidth(), image->GetHeight());
-    ASSERT_TRUE(core.LocalContrast().ApplyDirect(image, side / 2, side / 10, LevelsSource::MinimumAndMaximum, {}));
-}
-
 // Each section that asks for the colour pass renders alone, through the one pass of the RGB core. The output profile
 // and the black-and-white bands change nothing of an RGB image on their own.
 TEST(FullDevelopOrder, EachColourSectionAloneIsRendered) {

@@ -36,6 +36,15 @@ void SharpenLocally(CDevelopParams& params) {
     LeftHalfAdjustment(params.DetailBrushes, kSize).Sharpness = 70;
 }
 
+// What the processor develops of the working image is `toned` with the detail stage run over it, as a render ends.
+void ExpectSharpenedLast(const CDevelopRenderContext& context, const CDevelopParams& params, const CDIBPtr& toned) {
+    ASSERT_TRUE(toned);
+    const CDIBPtr expected =
+        DetailStage(context).ApplyNoiseReductionAndSharpening(toned, params, {.rect = toned->GetRect()});
+    ASSERT_TRUE(expected);
+    EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+}
+
 TEST(WorkingImagePreview, RunsTheDetailStageForEachDetailControlAlone) {
     using Extra = void (*)(CDevelopParams&);
     const struct {
@@ -314,11 +323,7 @@ TEST(GeometryPreview, HandsWhatItWouldTakeOutOfTurnToTheFullDevelopWhenHeld) {
         if (geometry)
             expected = GeometryStage(context).GeometryTransform(expected, params, {.applyCloneHeal = true}, {});
         if (toned) expected = CRenderCore(context).RenderRGB(expected, params, {.rect = expected->GetRect()});
-        ASSERT_TRUE(expected);
-        expected =
-            DetailStage(context).ApplyNoiseReductionAndSharpening(expected, params, {.rect = expected->GetRect()});
-        ASSERT_TRUE(expected);
-        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+        ExpectSharpenedLast(context, params, expected);
     }
 }
 
@@ -336,11 +341,6 @@ TEST(DetailPreview, HandsTheLensColourWithLightingToTheFullDevelopOnlyWhenHeld) 
         {{"RedShift", "Vignette", "Sharpening"}, true, false},
         {{"Lighting", "Sharpening"}, true, false},
     };
-    // The level images that lighting reads, as the lighting preparation makes them of an 8-bit image.
-    const auto buildLevels = [](CRenderCore& core, const CDIBPtr& image) {
-        const int side = std::min(image->GetWidth(), image->GetHeight());
-        return core.LocalContrast().ApplyDirect(image, side / 2, side / 10, LevelsSource::MinimumAndMaximum, {});
-    };
     for (const auto& [recipe, hold, handsOver] : cases) {
         SCOPED_TRACE(testing::Message() << *recipe.begin() << " and " << recipe.size() - 1 << " more"
                                         << (hold ? ", held" : ""));
@@ -352,23 +352,14 @@ TEST(DetailPreview, HandsTheLensColourWithLightingToTheFullDevelopOnlyWhenHeld) 
 
         CRenderCore core(context);
         CDIBPtr expected = handsOver ? context.sourceImage : context.workingImage;
-        if (lighting && !handsOver) {
-            ASSERT_TRUE(buildLevels(core, context.workingImage));
-        }
+        if (lighting && !handsOver) BuildLevels(core, context.workingImage);
         if (colour) {
             expected = GeometryStage(context).GeometryTransform(
                 expected, params, {.skipVignette = !handsOver, .applyCloneHeal = handsOver}, {});
             ASSERT_TRUE(expected);
         }
-        if (lighting && handsOver) {
-            ASSERT_TRUE(buildLevels(core, expected));
-        }
-        expected = core.RenderRGB(expected, params, {.rect = expected->GetRect()});
-        ASSERT_TRUE(expected);
-        expected =
-            DetailStage(context).ApplyNoiseReductionAndSharpening(expected, params, {.rect = expected->GetRect()});
-        ASSERT_TRUE(expected);
-        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+        if (lighting && handsOver) BuildLevels(core, expected);
+        ExpectSharpenedLast(context, params, core.RenderRGB(expected, params, {.rect = expected->GetRect()}));
     }
 }
 
