@@ -119,22 +119,26 @@ TEST(NLMLevel, EqualsBruteForceAcrossTilesAndAtBorders) {
 }
 
 // At a strength of 3/16 the threshold of 3 x 3 patches, 3/16 x 2040 x 9 = 3442.5, rounds to 3443: a patch sum of
-// 3442 is similar, one of 3443 is not. In a single row searched at radius 1, the patch sum of two neighbours is the
-// sum of the squared steps within a pixel of the pair: 51^2 + 29^2 = 3442 for both pairs of the first row, and
-// 57^2 + 13^2 + 5^2 = 3443 for the middle pair of the second, whose outer pairs are similar. A sample takes the mean
-// of itself and its similar neighbours, rounded to nearest.
+// 3442 is similar, one of 3443 is not. At 0.18748 it is 0.18748 x 2040 x 9 = 3442.13, which rounds down to 3442: a
+// sum of 3441 is similar, one of 3442 is not. In a single row searched at radius 1, the patch sum of two neighbours
+// is the sum of the squared steps within a pixel of the pair: 51^2 + 29^2 = 3442 for both pairs of the first row, and
+// 57^2 + 13^2 + 5^2 = 3443 for the middle pair of the second, whose outer pairs are similar. The steps of the third
+// row, 10, 50, -29 and 51, give its pairs 10^2 + 50^2 = 2600, 10^2 + 50^2 + 29^2 = 3441, 50^2 + 29^2 + 51^2 = 5942
+// and 29^2 + 51^2 = 3442. A sample takes the mean of itself and its similar neighbours, rounded to nearest.
 TEST(NLMLevel, RoundsThePatchThresholdToNearest) {
     const struct {
+        float strength;
         std::vector<std::int64_t> samples, expected;
     } cases[] = {
-        {{100, 151, 122}, {126, 124, 137}},
-        {{10, 67, 80, 85}, {39, 39, 83, 83}},
+        {3 / 16.0f, {100, 151, 122}, {126, 124, 137}},
+        {3 / 16.0f, {10, 67, 80, 85}, {39, 39, 83, 83}},
+        {0.18748f, {100, 110, 160, 131, 182}, {105, 123, 135, 131, 182}},
     };
     const CDIBPtr model = CreateDIB(1, 1, PixelFormat::Gray8);
     for (const auto& c : cases) {
         const int width = static_cast<int>(c.samples.size());
         const CDIBPtr plane = PaintPlane({width, 1}, model, [&](int x, int) { return c.samples[x]; });
-        ASSERT_TRUE(NLMDenoiseLevel(plane, {3 / 16.0f, 1.0f, 1.0f, 1, false, 1, BlendCurve::Constant}));
+        ASSERT_TRUE(NLMDenoiseLevel(plane, {c.strength, 1.0f, 1.0f, 1, false, 1, BlendCurve::Constant}));
         std::vector<std::int64_t> filtered;
         for (int x = 0; x < width; ++x) filtered.push_back(PlaneAt(plane, x, 0));
         EXPECT_EQ(filtered, c.expected) << "row of " << width;
