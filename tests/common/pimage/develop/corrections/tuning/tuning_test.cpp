@@ -124,7 +124,8 @@ TEST(Tuning, MasksOfAnySizePlaceLocalClarityAndTheOverlay) {
 // scaled and cut less the memory row scaled and cut. Every sample of the checkerboard differs from its neighbours; the
 // other mask is painted in its top rows only, so that a mask read upside down shows. A frame only limits the pixels
 // that change: the mask still covers the whole image, as it does for the render's other stages. A tile is the part of
-// the image that the source holds.
+// the image that the source holds; the lower edges of the two scale to 31 x 7/40 = 5.425 and 32 x 7/40 = 5.6, both
+// cut to 5.
 TEST(Tuning, AMaskSmallerThanTheImageIsReadWhereTheScaledPositionRounds) {
     constexpr SIZE kImage{61, 40};
     constexpr SIZE kMask{20, 7};
@@ -144,6 +145,7 @@ TEST(Tuning, AMaskSmallerThanTheImageIsReadWhereTheScaledPositionRounds) {
         {"whole", {}, {}},
         {"framed", {4, 3, 52, 29}, {}},
         {"tile", {}, {9, 6, 50, 31}},
+        {"tile ending past half a mask row", {}, {3, 12, 44, 32}},
     };
     CDevelopParams recipe;
     recipe.TuningBrushes.Active = 1;
