@@ -81,7 +81,7 @@ bool Quarantine::AskQuarantine(std::wstring_view path, bool doNotAsk) {
 
 void Quarantine::AddOpenImage(const void* handle, std::wstring_view path) {
     const std::scoped_lock lock(m_lock);
-    if (handle) m_openImages.try_emplace(handle, path);
+    if (handle && IsPath(path)) m_openImages.try_emplace(handle, path);
 }
 
 void Quarantine::RemoveOpenImage(const void* handle) {

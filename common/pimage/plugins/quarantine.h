@@ -9,8 +9,8 @@
 namespace ovk {
 
 // The image files that made a decoder throw and are refused from then on, a list that all of the user's processes
-// share; and the file behind each open image, so that a failing call can be traced to it. Only paths are listed: the
-// bare name of an image in memory is never refused. Thread-safe.
+// share; and the file behind each open image, so that a failing call can be traced to it. Only paths are listed or
+// traced: the bare name of an image in memory is never refused. Thread-safe.
 class Quarantine {
 public:
     // Reads the switch and the list from the registry.
@@ -22,7 +22,8 @@ public:
     // though it is not listed.
     bool AskQuarantine(std::wstring_view path, bool doNotAsk);
 
-    // A handle that is already known keeps its path.
+    // A handle that is already known keeps its path. A bare name is not recorded: a later call that fails on its
+    // image has no file to blame, and the plug-in's error handler decides alone.
     void AddOpenImage(const void* handle, std::wstring_view path);
     void RemoveOpenImage(const void* handle);
     // Empty for an unknown handle.

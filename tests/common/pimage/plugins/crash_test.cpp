@@ -86,11 +86,9 @@ TEST_F(CrashTest, ASecondProcessSeesTheQuarantine) {
 }
 
 // Such a name is never refused, so it is not listed; but the file took the blame, and the plug-in stays.
-TEST_F(CrashTest, AnImageInMemoryTakesTheBlameWithoutBeingListed) {
+TEST_F(CrashTest, AnImageInMemoryThatThrowsWhileOpeningTakesTheBlameWithoutBeingListed) {
     m_fake.on["ErrorHandler"] = Answer(kActionDisable);
     ID_PlugIn& decoder = RegisterDecoder(m_fake);
-    IDPImageInfo info{};
-    void* image = nullptr;
     const Behaviour opens = std::exchange(m_fake.on["OpenImage"], Throw);
     m_user.messageButton = IDYES;
     EXPECT_EQ(Open(decoder, u"SUBPIC.JPG"), -12);
@@ -99,11 +97,6 @@ TEST_F(CrashTest, AnImageInMemoryTakesTheBlameWithoutBeingListed) {
         m_user.messages[0].text,
         L"The file SUBPIC.JPG is corrupt and causing plug-in errors. Should this file be added to the quarantine?");
     m_fake.on["OpenImage"] = opens;
-    m_manager->SetEmbedded();
-    ASSERT_EQ(decoder.OpenImage({.path = u"SUBPIC.JPG"}, &image), 0);
-    m_fake.on["GetImageInfo"] = Throw;
-    EXPECT_EQ(decoder.GetImageInfo(image, info), -14);
-    decoder.CloseImage(image);
     EXPECT_TRUE(decoder.IsEnabled() && m_fake.IsLoaded());
     EXPECT_EQ(Open(decoder, u"SUBPIC.JPG"), 0);
     EXPECT_EQ(Key(L"Quarantine").QueryValue(L"quarantinedfiles"), std::nullopt);
@@ -114,6 +107,52 @@ TEST_F(CrashTest, AnImageInMemoryTakesTheBlameWithoutBeingListed) {
     m_fake.on["OpenImage"] = Throw;
     EXPECT_EQ(Open(refused, u"SUBPIC.JPG"), -12);
     EXPECT_FALSE(refused.IsEnabled());
+}
+
+// Once the image is open, a throw blames the file only if it was opened by a path: an image opened by a bare name,
+// as one in memory is, has no file behind it, and the error handler's answer stands.
+TEST_F(CrashTest, ALaterThrowBlamesTheFileOnlyIfTheImageWasOpenedByAPath) {
+    IDPPageInfoW pageInfo{};
+    IDPDecodeParams params{};
+    IDPDecodeResult result{};
+    using ImageCall = std::function<int(ID_PlugIn&, void*)>;
+    const ImageCall pageDecode = [&](ID_PlugIn& decoder, void* image) {
+        return decoder.PageDecode(image, params, result);
+    };
+    const ImageCall getPageInfo = [&](ID_PlugIn& decoder, void* image) {
+        return decoder.GetPageInfo(image, 0, pageInfo);
+    };
+    const ImageCall closeImage = [](ID_PlugIn& decoder, void* image) { return decoder.CloseImage(image); };
+    const struct {
+        const char16_t* path;
+        std::string entry;
+        ImageCall call;
+        DWORD action;
+        bool blamed;
+    } cases[] = {
+        {u"SUBPIC.JPG", "PageDecode", pageDecode, kActionDisable, false},
+        {u"SUBPIC.JPG", "CloseImage", closeImage, kActionDisableForGood, false},
+        {u"/photos/a.jpg", "PageDecode", pageDecode, kActionDisable, true},
+        {u"photos/b.jpg", "GetPageInfo", getPageInfo, kActionDisableForGood, true},
+    };
+    m_user.messageButton = IDYES;
+    for (const auto& [path, entry, call, action, blamed] : cases) {
+        SCOPED_TRACE(entry + " on " + platform::ToUtf8(path));
+        Restart();
+        m_user.messages.clear();
+        m_fake.on["ErrorHandler"] = Answer(static_cast<int>(action));
+        ID_PlugIn& decoder = RegisterDecoder(m_fake);
+        void* image = nullptr;
+        ASSERT_EQ(decoder.OpenImage({.path = path}, &image), 0);
+        m_fake.on[entry] = Throw;
+        EXPECT_EQ(call(decoder, image), -14);
+        m_fake.on.erase(entry);
+        decoder.CloseImage(image);
+        EXPECT_EQ(m_user.messages.size(), blamed ? 1u : 0u);
+        EXPECT_EQ(decoder.IsEnabled(), blamed);
+        EXPECT_EQ(m_fake.IsLoaded(), blamed);
+        EXPECT_EQ(Open(decoder, path), blamed ? -7 : -14);
+    }
 }
 
 TEST_F(CrashTest, IfTheUserSparesTheFileTheErrorHandlerDecides) {

@@ -255,7 +255,10 @@ TEST_F(ImageLoaderTest, AMetafileIsPlayedOnTheWindowColourInEitherRowOrder) {
         {{.topDown = true}, {100, -50}},
         {{.fullDepth = true}, {400, 200}},
         {{.supersampleMetafiles = false, .fullDepth = true}, {100, 50}},
+        // Sides of 100 and 50 times the root of budget / 5000, truncated: 2 exactly, 1.549 and 1.732.
         {{.boxWidth = 10, .pixelBudget = 20000}, {200, 100}},
+        {{.boxWidth = 10, .pixelBudget = 12000}, {154, 77}},
+        {{.boxWidth = 10, .pixelBudget = 15000}, {173, 86}},
     };
     for (const auto& [options, size] : cases) {
         const CDIBPtr result = Decode(m_pages[0], options);

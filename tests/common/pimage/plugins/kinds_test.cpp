@@ -95,6 +95,27 @@ TEST_F(KindsTest, OldNamesTakeWideRecordsAndNewPlainNamesAnsiOnes) {
     }
 }
 
+// The flags word of the Init record says only whether the start request's flag is set; being quiet is no part of it.
+TEST_F(KindsTest, EveryInitHearsWhetherTheRequestHadItsFlagSet) {
+    FakePlugIn& wide = Install("wide.vxp", kDecoderExports + "IDP_InitW");
+    FakePlugIn& ansi = Install("ansi.vxp", kDecoderExports);
+    DWORD wideFlags = 0;
+    DWORD ansiFlags = 0;
+    wide.on["InitW"] = [&](const Call& call) { return wideFlags = call.At<IDPInitInfoW>(0).flags, 0; };
+    ansi.on["Init"] = [&](const Call& call) { return ansiFlags = call.At<IDPInitInfo>(0).flags, 0; };
+    // The first is the host's own request.
+    const std::tuple<DWORD, DWORD, DWORD> requests[] = {{0, 1, 0}, {5, 0, 1}};
+    for (const auto& [flag, quiet, flags] : requests) {
+        SCOPED_TRACE(testing::Message() << "flag " << flag << ", quiet " << quiet);
+        wideFlags = ansiFlags = 7;
+        Restart({.flag = flag, .quiet = quiet});
+        RegisterDecoder(wide);
+        RegisterDecoder(ansi);
+        EXPECT_EQ(wideFlags, flags);
+        EXPECT_EQ(ansiFlags, flags);
+    }
+}
+
 TEST_F(KindsTest, AnsiPageInformationIsWidenedAndItsRecordsCopiedAsFarAsTheyExist) {
     const platform::GlobalBlock records(GlobalAlloc(GPTR, 40));
     platform::GlobalBytes(records.get())[31] = 9;
