@@ -19,14 +19,19 @@ namespace {
 constexpr SIZE kSize{48, 32};
 constexpr int kOverlay = 5;
 
+// The grain is made for the image it is laid on, whatever size the caller sees: a render core passes the full size
+// with its reduced copy. For 192 x 128, a grain size of 40 would make a texture of 107 x 71 and a layer of 192 x 128;
+// for this picture they are 26 x 17 and 48 x 32.
 TEST(EffectsStage, GrainIsLaidInOverlayModeAtItsAmount) {
     struct Case {
         int amount;
         int size;
         int sharpness;
+        SIZE shown;
     };
-    for (const Case& each : {Case{30, 1, 0}, Case{70, 40, 30}}) {
-        SCOPED_TRACE(testing::Message() << each.amount << "% of size " << each.size);
+    for (const Case& each : {Case{30, 1, 0, kSize}, Case{70, 40, 30, kSize}, Case{50, 40, 15, {192, 128}}}) {
+        SCOPED_TRACE(testing::Message() << each.amount << "% of size " << each.size << " shown at " << each.shown.cx
+                                        << " x " << each.shown.cy);
         CDevelopParams params;
         params.Style.Active = 1;
         params.Style.GrainAmount = each.amount;
@@ -41,7 +46,7 @@ TEST(EffectsStage, GrainIsLaidInOverlayModeAtItsAmount) {
             const CDIBPtr expected =
                 BlendLayerToCopy(source, {}, layer, {},
                                  {.mode = static_cast<LayerBlendMode>(kOverlay), .opacityPercent = each.amount}, {});
-            EXPECT_TRUE(SameImage(ApplyEffects(source, params, kSize), expected));
+            EXPECT_TRUE(SameImage(ApplyEffects(source, params, each.shown), expected));
         }
     }
 }
