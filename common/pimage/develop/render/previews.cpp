@@ -17,7 +17,8 @@ CDIBPtr CropUnlessWhole(const CDIBPtr& image, const RECT& rect) {
     return !image || rect == image->GetRect() ? image : CropDIB(image, rect);
 }
 
-// Unless the crop has been made, the vignette follows its box. The image is changed.
+// The vignette follows the crop's box while the crop is on but not yet made, and the whole image otherwise. The image
+// is changed.
 CDIBPtr ApplyPostCropVignette(const CDIBPtr& image, const CDevelopParams& params, bool cropped) {
     CDevelopTuningPartIIIParams record;
     record.VignetteStrength = params.PostCropVignette.Strength;
@@ -25,7 +26,7 @@ CDIBPtr ApplyPostCropVignette(const CDIBPtr& image, const CDevelopParams& params
     record.VignetteFeathering = params.PostCropVignette.Feathering;
     record.VignetteRoundness = params.PostCropVignette.Roundness;
     record.m_allowInPlace = true;
-    if (!cropped) record.FrameRect = CalcCropRect(image->GetSize(), params.Crop);
+    if (!cropped && IsCropActive(params)) record.FrameRect = CalcCropRect(image->GetSize(), params.Crop);
     return CDevelopTuningPartIII().Run(image, record);
 }
 
@@ -127,9 +128,9 @@ CDIBPtr CDevelopProcessor::BuildGeometryCache(const CDIBPtr& input, CDevelopPara
     if (!image || !PrepareLightingIfActive(image, params)) return {};
 
     const RAWRenderSettings& raw = m_context.rawSettings;
-    if (m_context.isRaw && m_context.hold && (raw.mirror != 0 || raw.rotation == 90 || raw.rotation == 270)) {
+    if (m_context.isRaw && m_context.hold && (raw.mirror != 0 || raw.rotation % 360 != 0)) {
         for (CSelectiveAdjustmentGroup* group : params.GetSelectiveAdjustmentGroups()) {
-            if (!UnrotateGroupMasks(*group, raw.rotation)) return {};
+            if (!UnrotateGroupMasks(*group, raw.rotation, raw.mirror != 0)) return {};
         }
     }
     image = ToOutputDepth(RenderTones(image, params, {.rect = image->GetRect(), .skipVignette = true}));

@@ -42,7 +42,7 @@ MaskPlacement PlaceDetailMasks(const DevelopSettings& settings, const RECT& regi
     return {size, scale, {Saturate(region.left * scale), std::max(Saturate(below), 0)}};
 }
 
-bool UnrotateGroupMasks(CSelectiveAdjustmentGroup& group, int angle) {
+bool UnrotateGroupMasks(CSelectiveAdjustmentGroup& group, int angle, bool mirrored) {
     const bool active = group.IsActive();
     if (active && group.MaskProjection == MaskGeometry::Source) return true;
     if (!active || group.MaskProjection != MaskGeometry::Oriented) group.DropMasks();
@@ -51,6 +51,7 @@ bool UnrotateGroupMasks(CSelectiveAdjustmentGroup& group, int angle) {
         CDIBPtr turned;
         if (adjustment.Enabled && adjustment.IsUsable()) {
             turned = RotateDIB(adjustment.Mask, -(angle % 360));
+            if (turned && mirrored) turned = FlipDIB(turned, false, true);
             if (!turned) return false;
         }
         adjustment.Mask = std::move(turned);

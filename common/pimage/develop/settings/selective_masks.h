@@ -60,10 +60,10 @@ struct MaskPlacement {
 // detail brushes have no MaskRect.
 MaskPlacement PlaceDetailMasks(const DevelopSettings& settings, const RECT& region, int imageWidth);
 
-// Brings the masks of an active group from the oriented geometry back to the source's, by undoing a turn of `angle`
-// degrees. Masks that are there already stay; those that cannot be used are dropped. False at the first that cannot be
-// turned.
-bool UnrotateGroupMasks(CSelectiveAdjustmentGroup& group, int angle);
+// Brings the masks of an active group from the oriented geometry back to the source's: the oriented geometry is the
+// source flipped vertically if `mirrored` is set, and then turned by `angle` degrees. Masks that are there already
+// stay; those that cannot be used are dropped. False at the first that cannot be turned.
+bool UnrotateGroupMasks(CSelectiveAdjustmentGroup& group, int angle, bool mirrored);
 
 constexpr float MaskWeight(BYTE sample) {
     return sample * 0.003921569f;

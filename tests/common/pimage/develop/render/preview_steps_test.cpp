@@ -256,9 +256,9 @@ TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoesButNotTheVignette) 
     }
 }
 
-// Held, the geometry preview of a RAW file turned a quarter either way brings masks that are turned already back to
-// the file's geometry, in which it renders; otherwise it takes them as they are.
-TEST(GeometryPreview, UnturnsTurnedMasksOfARawFileTurnedAQuarterOnlyWhenHeld) {
+// Held, the geometry preview of a turned RAW file brings masks that are turned already back to the file's geometry, in
+// which it renders, whichever way it is turned; otherwise it takes them as they are.
+TEST(GeometryPreview, UnturnsTurnedMasksOfATurnedRawFileOnlyWhenHeld) {
     for (const int rotation : {90, 270, 180}) {
         for (const bool hold : {false, true}) {
             SCOPED_TRACE(testing::Message() << rotation << " degrees" << (hold ? ", held" : ""));
@@ -276,10 +276,9 @@ TEST(GeometryPreview, UnturnsTurnedMasksOfARawFileTurnedAQuarterOnlyWhenHeld) {
                 params.TuningBrushes.MaskProjection = geometry;
                 return Develop(context.workingImage, params, context);
             };
-            const bool unturns = hold && rotation != 180;
-            const CDIBPtr expected = shown(MaskGeometry::Source, !unturns);
+            const CDIBPtr expected = shown(MaskGeometry::Source, !hold);
             ASSERT_TRUE(expected);
-            ASSERT_FALSE(SameImage(expected, shown(MaskGeometry::Source, unturns)));
+            ASSERT_FALSE(SameImage(expected, shown(MaskGeometry::Source, hold)));
             EXPECT_TRUE(SameImage(shown(MaskGeometry::Oriented, true), expected));
         }
     }

@@ -1,4 +1,5 @@
 #include "common/pimage/develop/retouch/clone_heal.h"
+#include "common/pimage/image/rotate.h"
 #include "platform/dng/color_space.h"
 #include "platform/rect.h"
 #include "tests/support/test_recipes.h"
@@ -181,6 +182,73 @@ TEST(Previews, TheGeometryPreviewCropsOnlyWhenHeld) {
     EXPECT_EQ(Render(context, params)->GetSize(), kSize);
     context.hold = true;
     EXPECT_TRUE(SameImage(Render(context, params), Develop(context.sourceImage, params)));
+}
+
+// Masks drawn on the file as it is shown, turned and mirrored, lie where the full develop puts them. The mask covers
+// one quadrant, so that every turn and mirror puts it somewhere else.
+TEST(Previews, AHeldGeometryPreviewBringsMasksBackFromTheOrientedFile) {
+    const CDIBPtr quadrant = PaintImage(kSize.cx, kSize.cy, PixelFormat::Gray8, [](int x, int y) {
+        return UnitColor{x < kSize.cx / 2 && y < kSize.cy / 2 ? 1.0 : 0.0};
+    });
+    for (const int rotation : {0, 90, 180, 270}) {
+        for (const bool mirror : {false, true}) {
+            SCOPED_TRACE(testing::Message() << rotation << " degrees" << (mirror ? ", mirrored" : ""));
+            CDevelopRenderContext context = Preview(GeometryCache, true);
+            context.hold = true;
+            context.rawSettings.rotation = rotation;
+            context.rawSettings.mirror = mirror;
+            CDevelopParams params;
+            ControlNamed("Crop").apply(params, kSize);
+            SelectiveAdjustment& adjustment = LeftHalfAdjustment(params.TuningBrushes, kSize);
+            adjustment.Exposure = 0.8;
+            // The file's own orientation: a vertical flip, then the turn.
+            adjustment.Mask = RotateDIB(mirror ? FlipDIB(quadrant, false, true) : quadrant, rotation);
+            params.TuningBrushes.MaskProjection = MaskGeometry::Oriented;
+            // A group drawn on the file as it lies keeps its masks.
+            LeftHalfAdjustment(params.TuningGradients, kSize).Saturation = -80;
+
+            CDevelopRenderContext full = context;
+            full.renderMode = Full;
+            full.demosaic = false;
+            const CDIBPtr expected = Render(full, params);
+            const CDIBPtr shown = Render(context, params);
+            EXPECT_TRUE(SameImage(shown, expected))
+                << Psnr(shown, expected) << " dB, up to " << MaxDifference(shown, expected);
+        }
+    }
+}
+
+// Unheld, the preview shows the whole picture and frames the vignette by the crop that the full develop will make;
+// with the crop off, by the whole picture, whatever the crop's fields hold. On a RAW page the full develop darkens in
+// the camera's working space and the preview in the output's, so there the two agree only closely.
+TEST(Previews, TheGeometryPreviewFramesThePostCropVignetteByTheCropOnlyWhenItIsOn) {
+    // The crop control's box on the picture.
+    constexpr RECT kCropBox{14, 11, 108, 79};
+    for (const bool raw : {false, true}) {
+        for (const bool cropped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (cropped ? "cropped" : "crop off") << (raw ? " on RAW" : ""));
+            CDevelopParams params;
+            for (const char* name : {"Exposure", "Crop", "PostCropVignette"}) ControlNamed(name).apply(params, kSize);
+            params.Crop.Active = cropped;
+            CDevelopRenderContext full = Preview(Full, raw);
+            full.demosaic = false;
+            const CDIBPtr expected = Render(full, params);
+            const CDevelopRenderContext context = Preview(GeometryCache, raw);
+            const CDIBPtr shown = Render(context, params);
+            ASSERT_TRUE(shown);
+            const CDIBPtr window = cropped ? Window(shown, kCropBox) : shown;
+            if (raw) {
+                EXPECT_GT(Psnr(window, expected), 32);
+            } else {
+                EXPECT_TRUE(SameImage(window, expected))
+                    << Psnr(window, expected) << " dB, up to " << MaxDifference(window, expected);
+            }
+            if (cropped) continue;
+            CDevelopParams uncropped = params;
+            uncropped.Crop = CDevelopCropParams();
+            EXPECT_TRUE(SameImage(shown, Render(context, uncropped)));
+        }
+    }
 }
 
 TEST(Previews, AQuickOneMaySayThatThereIsNothingToDo) {

@@ -259,23 +259,27 @@ TEST(SelectiveMasks, CollectorsAndAccumulatorsPairEachMaskWithItsValues) {
 }
 
 TEST(SelectiveMasks, UnrotatingTurnsOrientedMasksOnceAndKeepsThemAfterwards) {
-    CSelectiveAdjustmentGroup group;
-    SelectiveAdjustment& adjustment = Use(group, 0);
-    adjustment.Clarity = 1;
-    Use(group, 1).Enabled = 0;
-    const CDIBPtr source = adjustment.Mask;
-    adjustment.Mask = RotateDIB(source, 90);
-    group.MaskProjection = MaskGeometry::Oriented;
-    EXPECT_FALSE(UnrotateGroupMasks(group, 45));
+    for (const auto& [angle, mirrored] : {std::pair{90, false}, {90, true}, {180, false}, {0, true}}) {
+        SCOPED_TRACE(testing::Message() << angle << " degrees" << (mirrored ? ", mirrored" : ""));
+        CSelectiveAdjustmentGroup group;
+        SelectiveAdjustment& adjustment = Use(group, 0);
+        adjustment.Clarity = 1;
+        Use(group, 1).Enabled = 0;
+        const CDIBPtr source = adjustment.Mask;
+        // The oriented geometry flips the source upside down first, and then turns it.
+        adjustment.Mask = RotateDIB(mirrored ? FlipDIB(source, false, true) : source, angle);
+        group.MaskProjection = MaskGeometry::Oriented;
+        EXPECT_FALSE(UnrotateGroupMasks(group, 45, mirrored));
 
-    for (int run = 0; run < 2; ++run) {
-        ASSERT_TRUE(UnrotateGroupMasks(group, 90));
-        EXPECT_TRUE(SameImage(adjustment.Mask, source));
-        EXPECT_FALSE(group.Adjustments[1].Mask);
+        for (int run = 0; run < 2; ++run) {
+            ASSERT_TRUE(UnrotateGroupMasks(group, angle, mirrored));
+            EXPECT_TRUE(SameImage(adjustment.Mask, source));
+            EXPECT_FALSE(group.Adjustments[1].Mask);
+        }
+        group.Active = 0;
+        EXPECT_TRUE(UnrotateGroupMasks(group, angle, mirrored));
+        EXPECT_FALSE(adjustment.Mask);
     }
-    group.Active = 0;
-    EXPECT_TRUE(UnrotateGroupMasks(group, 90));
-    EXPECT_FALSE(adjustment.Mask);
 }
 
 }  // namespace
