@@ -57,10 +57,10 @@ RECT ReadByWarp(const RECT& wanted, Centre centre, const std::array<double, 4>& 
 // and along the edges, so that each side of the rectangle is the one that the warp pushes out.
 TEST(DNGLensCorrection, ASourceRectangleHoldsAllThatTheWarpReadsWhereverTheCentreIs) {
     const Centre centres[] = {{0.5, 0.5}, {0.46, 0.5}, {0.52, 0.48}, {0.3, 0.7}, {0.75, 0.2},
-                              {0, 0.5},   {1, 0.5},    {0.5, 0},     {0.5, 1},  {0, 1}};
-    const Lens lenses[] = {{"barrel", {1, -0.1, 0, 0}}, {"pincushion", {1, 0.15, 0, 0}},
-                           {"moustache", {1, 0.15, -0.05, 0.02}}};
-    const RECT regions[] = {{0, 0, 120, 90},     {280, 210, 400, 300}, {0, 200, 80, 300}, {300, 0, 400, 60},
+                              {0, 0.5},   {1, 0.5},    {0.5, 0},     {0.5, 1},   {0, 1}};
+    const Lens lenses[] = {
+        {"barrel", {1, -0.1, 0, 0}}, {"pincushion", {1, 0.15, 0, 0}}, {"moustache", {1, 0.15, -0.05, 0.02}}};
+    const RECT regions[] = {{0, 0, 120, 90},      {280, 210, 400, 300}, {0, 200, 80, 300}, {300, 0, 400, 60},
                             {100, 100, 300, 200}, {150, 0, 250, 40},    {0, 140, 400, 160}};
     const CDIBPtr scene = SceneImage(kFull.cx, kFull.cy, PixelFormat::BGR24);
     for (const Lens& lens : lenses) {
@@ -77,9 +77,9 @@ TEST(DNGLensCorrection, ASourceRectangleHoldsAllThatTheWarpReadsWhereverTheCentr
                                                 << ", region " << wanted.left << ", " << wanted.top);
                 const RECT source = CDNGLensCorrection::CalcSourceRect(wanted, params);
                 const RECT read = ReadByWarp(wanted, centre, lens.radial);
-                EXPECT_TRUE(RectContains(source, read)) << source.left << " " << source.top << " " << source.right
-                                                        << " " << source.bottom << " against " << read.left << " "
-                                                        << read.top << " " << read.right << " " << read.bottom;
+                EXPECT_TRUE(RectContains(source, read))
+                    << source.left << " " << source.top << " " << source.right << " " << source.bottom << " against "
+                    << read.left << " " << read.top << " " << read.right << " " << read.bottom;
                 params.sourceRect = source;
                 const CDIBPtr part = CDNGLensCorrection().Run(Window(scene, source), params);
                 const RECT inPart = OffsetRect(wanted, -source.left, -source.top);
