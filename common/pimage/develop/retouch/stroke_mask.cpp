@@ -13,8 +13,11 @@ namespace {
 
 constexpr COLORREF kWhite = 0xFFFFFF;
 
+// Centred on the pixel (side / 2, side / 2) from the top left, where the stroke places its points: a square of even
+// side has no middle pixel, and counted in memory rows the disc would sit a row above the point.
 template <class Layout>
 void DrawDisc(Rows<Layout> square, int radius) {
+    square = square.TopDown();
     const int center = square.Width() / 2;
     ParallelRows(square.Height(), [&](int y) {
         const auto dySquared = static_cast<float>(std::int64_t{y - center} * (y - center));

@@ -23,8 +23,8 @@ struct BrushStampCache {
     int feather = 0;
 };
 
-// A grey square of side diameter + 2 x feather, with 8 or 16 bits, that holds a disc blurred by the feather. Empty on
-// failure.
+// A grey square of side diameter + 2 x feather, with 8 or 16 bits, that holds a disc blurred by the feather. The disc
+// is centred on the pixel (side / 2, side / 2) counted from the top left. Empty on failure.
 CDIBPtr MakeBrushStamp(BrushStampCache& cache, int diameter, int feather, int bitsPerPixel);
 
 // The part `window` of the mask that a stroke through `points` has on `image`. Empty on failure.

@@ -105,6 +105,8 @@ RECT CDNGLensCorrection::CalcSourceRect(const RECT& destination, const CDNGLensC
     constexpr int kSamplerMargin = 5;
     const DeltaTimer timer(L"SourceRect Calc");
     const WarpFrame frame(params, {RectWidth(destination), RectHeight(destination)});
+    // The warp counts the centre's rows from the bottom of the picture; the rectangles count theirs from the top.
+    const double centreRow = frame.size.cy - 1 - frame.centreY;
     RECT source = destination;
     // A grid of three by three points at most: the corners, the middles of the edges and the middle.
     const int stepX = std::max(RectWidth(destination) / 2, 1);
@@ -114,10 +116,10 @@ RECT CDNGLensCorrection::CalcSourceRect(const RECT& destination, const CDNGLensC
             const double x = destination.left + j * stepX;
             const double y = destination.top + i * stepY;
             const double across = (x - frame.centreX) / frame.radius;
-            const double down = (y - frame.centreY) / frame.radius;
+            const double down = (y - centreRow) / frame.radius;
             const double ratio = params.warpParams.EvaluateRatio(0, std::min(across * across + down * down, 1.0));
             const int column = platform::Saturate(ratio * across * frame.radius + frame.centreX);
-            const int row = platform::Saturate(ratio * down * frame.radius + frame.centreY);
+            const int row = platform::Saturate(ratio * down * frame.radius + centreRow);
             source = {std::min(source.left, column), std::min(source.top, row), std::max(source.right, column),
                       std::max(source.bottom, row)};
         }

@@ -20,7 +20,8 @@ class CDNGLensCorrection final : public ImageFilter<CDNGLensCorrectionParams> {
 public:
     CDNGLensCorrection();
 
-    // The part of the full image that a part of the result is read from.
+    // The part of the full image that a part of the result is read from, through plane 0's radial ratio and a margin
+    // for the sampler. Both rectangles count rows from the top.
     static RECT CalcSourceRect(const RECT& destination, const CDNGLensCorrectionParams& params);
 
 private:

@@ -62,8 +62,7 @@ TEST_P(CloneHealAtDepth, AHardCloneCopiesExactlyItsDisc) {
         const CDIBPtr expected = CDIBFactory::CloneDIB(src);
         for (int y = 0; y < kSize.cy; ++y) {
             for (int x = std::max(0, -offset.x); x < kSize.cx; ++x) {
-                // The stamp is centred in memory rows, which puts it one row higher.
-                if (std::hypot(x - 30, y - 59) >= 10) continue;
+                if (std::hypot(x - 30, y - 60) >= 10) continue;
                 Rgba pixel = PixelAt(src, x + offset.x, y + offset.y);
                 pixel[3] = PixelAt(src, x, y)[3];
                 SetPixelAt(expected, x, y, pixel);

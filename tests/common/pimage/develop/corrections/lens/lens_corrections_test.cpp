@@ -94,7 +94,8 @@ TEST(DNGLensCorrection, ItsSourceRectangleIsEnoughForAPart) {
 }
 
 // The radial ratio k0 + k1 r^2 + k2 r^4 + k3 r^6 of plane 0 at the corners, edge middles and middle of the
-// rectangle, each point cut to whole pixels, then five pixels more on every side within the full image.
+// rectangle, each point cut to whole pixels, then five pixels more on every side within the full image. The centre's
+// row is given from the bottom of the picture and the rectangle's rows from the top.
 RECT ExpectedSourceRect(RECT d, SIZE full, double centreV, double centreH, const std::array<double, 4>& k) {
     const double width = full.cx != 0 ? full.cx : d.right - d.left;
     const double height = full.cy != 0 ? full.cy : d.bottom - d.top;
@@ -102,6 +103,7 @@ RECT ExpectedSourceRect(RECT d, SIZE full, double centreV, double centreH, const
     const double cy = std::trunc(height * centreV);
     const double across = std::max(std::abs(width - cx), std::abs(cx));
     const double down = std::max(std::abs(height - cy), std::abs(cy));
+    const double centreRow = height - 1 - cy;
     const double radius = std::sqrt(across * across + down * down);
     const int sx = std::max(1, static_cast<int>(d.right - d.left) / 2);
     const int sy = std::max(1, static_cast<int>(d.bottom - d.top) / 2);
@@ -109,11 +111,11 @@ RECT ExpectedSourceRect(RECT d, SIZE full, double centreV, double centreH, const
     for (int i = 0; i < 3 && d.top + i * sy <= d.bottom; ++i) {
         for (int j = 0; j < 3 && d.left + j * sx <= d.right; ++j) {
             const double nx = (d.left + j * sx - cx) / radius;
-            const double ny = (d.top + i * sy - cy) / radius;
+            const double ny = (d.top + i * sy - centreRow) / radius;
             const double r2 = std::min(nx * nx + ny * ny, 1.0);
             const double q = k[0] + k[1] * r2 + k[2] * r2 * r2 + k[3] * r2 * r2 * r2;
             const auto x = static_cast<LONG>(std::trunc(q * nx * radius + cx));
-            const auto y = static_cast<LONG>(std::trunc(q * ny * radius + cy));
+            const auto y = static_cast<LONG>(std::trunc(q * ny * radius + centreRow));
             r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x), std::max(r.bottom, y)};
         }
     }
@@ -137,6 +139,8 @@ TEST(DNGLensCorrection, TheSourceRectangleHoldsTheWarpedGridAndAMargin) {
         {{0.9, 0, 0, 0}, 0.5, 0.5, {240, 160}, {60, 40, 181, 41}},
         {{1.02, 0.3, 0, 0}, 0.5, 0.5, {200, 150}, {150, 100, 198, 103}},
         {{1, 0.2, 0, 0}, 0.5, 0.5, {400, 300}, {150, 100, 261, 171}},
+        {{1, -0.1, 0, 0}, 0, 1, {240, 160}, {10, 20, 100, 90}},
+        {{1, 0.2, 0, 0}, 1, 0, {240, 160}, {150, 100, 230, 160}},
     };
     for (const auto& c : cases) {
         const auto& [k, centreV, centreH, full, wanted] = c;
