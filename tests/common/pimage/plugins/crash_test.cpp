@@ -66,6 +66,41 @@ TEST_F(CrashTest, AHandleStaysWithItsFirstFile) {
     EXPECT_EQ(Open(decoder, u"/second"), 0);
 }
 
+// However the plug-in fails to close an image, the handle forgets its file: the next image that the plug-in hands the
+// same handle takes the blame for itself alone. A close that throws blames its own file first.
+TEST_F(CrashTest, AHandleForgetsItsFileEvenWhenClosingFails) {
+    m_manager->SetEmbedded();
+    ID_PlugIn& decoder = RegisterDecoder(m_fake);
+    const struct {
+        const char16_t* first;
+        const char16_t* second;
+        Behaviour close;
+        int firstOpens;
+    } cases[] = {
+        {u"/refused/first", u"/refused/second", Answer(-1), 0},
+        {u"/thrown/first", u"/thrown/second", Throw, -7},
+    };
+    for (const auto& [first, second, close, firstOpens] : cases) {
+        SCOPED_TRACE(platform::ToUtf8(first));
+        ASSERT_EQ(Open(decoder, first), 0);
+        m_fake.on["CloseImage"] = close;
+        EXPECT_NE(decoder.CloseImage(&m_fake), 0);
+        m_fake.on.erase("CloseImage");
+
+        ASSERT_EQ(Open(decoder, second), 0);
+        IDPImageInfo info{};
+        m_fake.on["GetImageInfo"] = Throw;
+        EXPECT_EQ(decoder.GetImageInfo(&m_fake, info), -14);
+        m_fake.on.erase("GetImageInfo");
+        decoder.CloseImage(&m_fake);
+        EXPECT_EQ(Open(decoder, second), -7);
+        EXPECT_EQ(Open(decoder, first), firstOpens);
+        decoder.CloseImage(&m_fake);
+    }
+    EXPECT_TRUE(decoder.IsEnabled());
+    EXPECT_TRUE(m_user.messages.empty());
+}
+
 TEST_F(CrashTest, ASecondProcessSeesTheQuarantine) {
     m_manager->SetEmbedded();
     m_fake.on["OpenImage"] = Throw;

@@ -104,7 +104,7 @@ TEST_F(KindsTest, EveryInitHearsWhetherTheRequestHadItsFlagSet) {
     wide.on["InitW"] = [&](const Call& call) { return wideFlags = call.At<IDPInitInfoW>(0).flags, 0; };
     ansi.on["Init"] = [&](const Call& call) { return ansiFlags = call.At<IDPInitInfo>(0).flags, 0; };
     // The first is the host's own request.
-    const std::tuple<DWORD, DWORD, DWORD> requests[] = {{0, 1, 0}, {5, 0, 1}};
+    const std::tuple<DWORD, DWORD, DWORD> requests[] = {{0, 1, 0}, {5, 0, 1}, {2, 1, 1}};
     for (const auto& [flag, quiet, flags] : requests) {
         SCOPED_TRACE(testing::Message() << "flag " << flag << ", quiet " << quiet);
         wideFlags = ansiFlags = 7;
@@ -145,18 +145,21 @@ TEST_F(KindsTest, AnsiPageInformationIsWidenedAndItsRecordsCopiedAsFarAsTheyExis
 
 TEST_F(KindsTest, TextsIconsAndMetadataKindsComeFromTheCachedInformation) {
     const IDPFormatInfo formats[] = {
-        {.formatCode = 5, .extension = "ab"}, {.extension = "longest"}, {.extension = "c"}};
+        {.formatCode = 5, .extension = "ab"}, {.extension = "longest"}, {.formatCode = 7, .extension = "c"}};
     const GUID guids[] = {{1}, {2}};
+    const GUID single[] = {{3}};
     FakePlugIn& fake = Install("a.vxp", kDecoderExports + "IDP_GetSupportedMetadata");
     fake.info.count = 3;
     fake.info.entries = formats;
     fake.on["GetSupportedMetadata"] = [&](const Call& call) {
         if (call.IntAt(0) == 5) call.At<LONG>(1) = 2, call.At<const GUID*>(2) = guids;
+        if (call.IntAt(0) == 7) call.At<LONG>(1) = 1, call.At<const GUID*>(2) = single;
         return 0;
     };
     ID_PlugIn& decoder = RegisterDecoder(fake);
     EXPECT_THAT(decoder.Entries()[0].metadataKinds, testing::ElementsAreArray(guids));
     EXPECT_THAT(decoder.Entries()[1].metadataKinds, testing::IsEmpty());
+    EXPECT_THAT(decoder.Entries()[2].metadataKinds, testing::ElementsAreArray(single));
     EXPECT_EQ(TextOf(decoder, TextKind::FileTitle), L"a.vxp");
     EXPECT_EQ(TextOf(decoder, TextKind::Name, 3), L"Fa");
     EXPECT_EQ(TextOf(decoder, TextKind::Extensions), L"AB LONGEST C");

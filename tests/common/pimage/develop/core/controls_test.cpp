@@ -139,6 +139,7 @@ const Control kControls[] = {
     {"LocalSaturation", [](auto& p) { Brush(p).Saturation = -60; }, kChroma, -1},
     {"LocalVibrance", [](auto& p) { Radial(p).Vibrance = 60; }, kChroma, +1},
     {"LocalBands", [](auto& p) { Radial(p).Sat.fill(-60); }, kChroma, -1},
+    {"LocalContrastBands", [](auto& p) { Brush(p).ContrastBands.fill(80); }, kContrast, +1},
     {"LocalCurve", [](auto& p) { LiftRed(Radial(p)); }, kWarmth, +1},
     {"LocalTemperature", [](auto& p) { Radial(p).Temp = 60; }, kWarmth, +1},
     {"LocalTint", [](auto& p) { Brush(p).Tint = 60; }, kMagenta, +1},

@@ -51,6 +51,34 @@ TEST(EffectsStage, GrainIsLaidInOverlayModeAtItsAmount) {
     }
 }
 
+// The grain goes over the effects before it: laid on the gradient map's colours, not on the developed picture, nor
+// mapped with them.
+TEST(EffectsStage, GrainIsLaidOnTheGradientMap) {
+    CDevelopParams params;
+    params.Style.Active = params.Style.EnableGradientMap = 1;
+    params.Style.GradientMapColorDark = 0x402010;
+    params.Style.GradientMapColorLight = 0x80E0F0;
+    params.Style.GrainAmount = 60;
+    params.Style.GrainSize = 20;
+    for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
+        SCOPED_TRACE(testing::PrintToString(format));
+        const CDIBPtr source = SceneImage(kSize.cx, kSize.cy, format);
+        CGradientMapParams map;
+        map.darkColor = params.Style.GradientMapColorDark;
+        map.lightColor = params.Style.GradientMapColorLight;
+        const CDIBPtr mapped = CGradientMap().Run(source, map);
+        CGrainParams grain;
+        grain.size = params.Style.GrainSize;
+        grain.sharpness = params.Style.GrainSharpness;
+        const CDIBPtr layer = CGrain().RenderGrain(kSize, grain);
+        const LayerBlendParams overlay{.mode = static_cast<LayerBlendMode>(kOverlay), .opacityPercent = 60};
+        const CDIBPtr expected = BlendLayerToCopy(mapped, {}, layer, {}, overlay, {});
+        ASSERT_FALSE(
+            SameImage(expected, CGradientMap().Run(BlendLayerToCopy(source, {}, layer, {}, overlay, {}), map)));
+        EXPECT_TRUE(SameImage(ApplyEffects(source, params, kSize), expected));
+    }
+}
+
 // Each step of the grain in its turn fails: a texture that cannot be made, or filled with its noise, or whose blur
 // fails as it does for a negative sharpness, fails the stage; a layer that cannot be enlarged to the picture, or
 // blended onto it, leaves the source without any effect. The gradient map needs no blend at full opacity. A grain size

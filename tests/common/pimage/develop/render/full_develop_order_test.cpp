@@ -101,6 +101,8 @@ TEST(FullDevelopOrder, EachColourSectionAloneIsRendered) {
         {"SoftFocus", [](P& p) { p.SoftFocus.Active = 1, p.SoftFocus.Strength = 0.8; }},
         {"Style", [](P& p) { p.Style.Active = 1, p.Style.CrossProcessStrength = 0.7; }},
         {"TuningBrushes", [](P& p) { LeftHalfAdjustment(p.TuningBrushes, kSize).Exposure = 0.7; }},
+        {"TuningBrushes contrast bands",
+         [](P& p) { LeftHalfAdjustment(p.TuningBrushes, kSize).ContrastBands.fill(80); }},
         {"TuningGradients", [](P& p) { LeftHalfAdjustment(p.TuningGradients, kSize).Exposure = 0.7; }},
         {"TuningRadialGradients", [](P& p) { LeftHalfAdjustment(p.TuningRadialGradients, kSize).Exposure = 0.7; }},
     };

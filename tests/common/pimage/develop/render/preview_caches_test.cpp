@@ -128,5 +128,39 @@ TEST(PreviewCaches, KeepNothingFromACancelledRender) {
     }
 }
 
+// With the camera's white balance off, the temperature and the tint each reach the picture on their own.
+TEST(PreviewCaches, FollowTheWhiteBalance) {
+    using enum RenderMode;
+    using WhiteBalance = CDevelopWhiteBalanceParams;
+    const struct {
+        const char* name;
+        void (*apply)(WhiteBalance& white);
+    } steps[] = {
+        {"the tint", [](WhiteBalance& w) { w.Tint = 35; }},
+        {"the temperature", [](WhiteBalance& w) { w.Temperature = 3800; }},
+        {"the tint back", [](WhiteBalance& w) { w.Tint = 0; }},
+    };
+    for (const bool raw : {false, true}) {
+        for (const RenderMode mode : {DetailCache, GeometryCache, RetouchCache}) {
+            const Context context = ReducedPreview(mode, raw);
+            CDevelopParams params;
+            params.WhiteBalance.Active = 1;
+            params.WhiteBalance.AsShot = 0;
+            params.WhiteBalance.Temperature = 6500;
+            CDevelopProcessor reused;
+            reused.SetRenderContext(context);
+            CDIBPtr before = reused.Run(context.workingImage, params);
+            for (const auto& step : steps) {
+                step.apply(params.WhiteBalance);
+                const CDIBPtr fresh = Develop(context.workingImage, params, context);
+                EXPECT_FALSE(SameImage(fresh, before)) << step.name;
+                EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh))
+                    << step.name << " in mode " << static_cast<int>(mode) << (raw ? " on RAW" : "");
+                before = fresh;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test

@@ -78,6 +78,32 @@ TEST(SettingsReader, UpgradesOldValues) {
               u"Voigtl\u00E4nder Super Wide-Heliar 15mm f/4.5 III");
 }
 
+// Old camera curves stand for the legacy scale only where the lens correction is on; elsewhere the key decides. Each
+// recipe starts from the other value, so that a key left unread shows.
+TEST(SettingsReader, OldCameraCurvesTakeTheLegacyLensScaleOnlyWithTheLensCorrectionOn) {
+    const struct {
+        std::wstring cameraCurves;
+        int active;
+        int key;
+        int legacyScale;
+    } cases[] = {
+        {Int(L"CameraCurves.Active", 0), 1, 0, 1},
+        {Int(L"CameraCurves.Active", 1), 0, 0, 0},
+        {Int(L"CameraCurves.Active", 0), 0, 1, 1},
+        {L"", 1, 0, 0},
+        {L"", 0, 1, 1},
+    };
+    for (const auto& [cameraCurves, active, key, legacyScale] : cases) {
+        const std::wstring elements =
+            cameraCurves + Int(L"LensDistortion.bActive", active) + Int(L"LensDistortion.bLegacyScaleCalculation", key);
+        DevelopSettings settings;
+        settings.LensDistortion.bLegacyScaleCalculation = !legacyScale;
+        CDevelopSettingsMask mask;
+        ASSERT_TRUE(ReadDevelopSettingsXML(Document(elements), settings, mask));
+        EXPECT_EQ(settings.LensDistortion.bLegacyScaleCalculation, legacyScale) << elements;
+    }
+}
+
 TEST(SettingsReader, AcceptsOnlyAnActiveBuiltInProfile) {
     for (const auto& [name, active] : {std::pair{L"AdobeRGB1998.icc", 0}, {L"adobergb1998.icc", 1}}) {
         const Parsed parsed(Text(L"ColorProfile.ProfileName", name) + Int(L"ColorProfile.Active", active));
