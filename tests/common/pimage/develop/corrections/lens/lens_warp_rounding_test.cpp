@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <cmath>
 #include <string>
 
 #include "common/pimage/develop/corrections/lens/dng_lens_correction.h"
 #include "common/pimage/filters/framework/samplers.h"
+#include "platform/parallel.h"
 #include "platform/rect.h"
 #include "tests/support/test_images.h"
 
@@ -91,6 +93,13 @@ int ColourDifferences(const CDIBPtr& a, const CDIBPtr& b) {
     return count;
 }
 
+// The threads of the pool that round otherwise, the caller among them.
+int NotRoundingToNearest() {
+    std::atomic<int> count = 0;
+    platform::ParallelTeam(platform::ProcessorCount(), [&](int) { count += std::fegetround() != FE_TONEAREST; });
+    return count;
+}
+
 // The warp rounds towards minus infinity, which moves some samples by a level; the caller's rounding is nearest
 // afterwards.
 TEST(DNGLensCorrection, WarpsEachRowRoundingDownward) {
@@ -102,8 +111,8 @@ TEST(DNGLensCorrection, WarpsEachRowRoundingDownward) {
     };
     for (const Case& warp : cases) {
         SCOPED_TRACE(warp.name);
-        const SIZE size = IsRectEmpty(warp.crop) ? kFull : SIZE{warp.crop.right - warp.crop.left,
-                                                                 warp.crop.bottom - warp.crop.top};
+        const SIZE size =
+            IsRectEmpty(warp.crop) ? kFull : SIZE{warp.crop.right - warp.crop.left, warp.crop.bottom - warp.crop.top};
         const CDIBPtr scene = SceneImage(size.cx, size.cy, warp.format);
         CDNGLensCorrectionParams params = ParamsOf(warp);
         const auto byHand = [&](int rounding) {
@@ -115,9 +124,15 @@ TEST(DNGLensCorrection, WarpsEachRowRoundingDownward) {
 
         ASSERT_EQ(std::fegetround(), FE_TONEAREST);
         const CDIBPtr warped = CDNGLensCorrection().Run(scene, params);
-        EXPECT_EQ(std::fegetround(), FE_TONEAREST);
         ASSERT_TRUE(warped);
         EXPECT_EQ(ColourDifferences(warped, expected), 0);
+        EXPECT_EQ(NotRoundingToNearest(), 0);
+        {
+            // The calling thread then warps every row itself.
+            const platform::ScopedProcessorCount oneThread(1);
+            EXPECT_EQ(ColourDifferences(CDNGLensCorrection().Run(scene, params), expected), 0);
+            EXPECT_EQ(std::fegetround(), FE_TONEAREST);
+        }
     }
 }
 
