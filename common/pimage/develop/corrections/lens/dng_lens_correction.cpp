@@ -1,5 +1,6 @@
 #include "common/pimage/develop/corrections/lens/dng_lens_correction.h"
 
+#include <cfenv>
 #include <cmath>
 
 #include "common/pimage/filters/framework/filter_rows.h"
@@ -33,15 +34,15 @@ public:
     Warp(const CDNGLensCorrectionParams& params, SIZE size)
         : m_warp(params.warpParams), m_frame(params, size), m_hasTangential(!m_warp.IsTanNOPAll()) {
         if (IsRectEmpty(params.sourceRect)) return;
-        m_frame.centreX -= params.sourceRect.left;
-        m_frame.centreY -= static_cast<double>(m_frame.size.cy) - params.sourceRect.bottom;
+        m_left = params.sourceRect.left;
+        m_below = static_cast<double>(m_frame.size.cy) - params.sourceRect.bottom;
     }
 
     bool HasOnePlane() const { return m_warp.PlaneCount() == 1; }
 
     ChannelPositions PositionsOf(int x, int y) const {
-        const dng_point_real64 offset{.v = (y - m_frame.centreY) / m_frame.radius,
-                                      .h = (x - m_frame.centreX) / m_frame.radius};
+        const dng_point_real64 offset{.v = (m_below - m_frame.centreY + y) / m_frame.radius,
+                                      .h = (m_left - m_frame.centreX + x) / m_frame.radius};
         const SamplePosition red = PositionIn(0, offset);
         const auto inPlane = [&](int plane) { return plane < m_warp.PlaneCount() ? PositionIn(plane, offset) : red; };
         return {red, inPlane(1), inPlane(2)};
@@ -54,13 +55,25 @@ private:
         const double ratio = m_warp.EvaluateRatio(plane, radiusSquared);
         const auto shift =
             m_hasTangential ? m_warp.EvaluateTangential(plane, radiusSquared, offset, squared) : dng_point_real64{};
-        return {(ratio * offset.h + shift.h) * m_frame.radius + m_frame.centreX,
-                (ratio * offset.v + shift.v) * m_frame.radius + m_frame.centreY};
+        return {(ratio * offset.h + shift.h) * m_frame.radius + m_frame.centreX - m_left,
+                (ratio * offset.v + shift.v) * m_frame.radius + m_frame.centreY - m_below};
     }
 
     dng_warp_params_rectilinear m_warp;
     WarpFrame m_frame;
     bool m_hasTangential;
+    // The image's place in the full image: its first column, and the full image's rows below it.
+    double m_left = 0;
+    double m_below = 0;
+};
+
+// The warp's arithmetic rounds towards minus infinity, row by row; the thread rounds to nearest again afterwards.
+class RoundingDownward {
+public:
+    RoundingDownward() { std::fesetround(FE_DOWNWARD); }
+    ~RoundingDownward() { std::fesetround(FE_TONEAREST); }
+    RoundingDownward(const RoundingDownward&) = delete;
+    RoundingDownward& operator=(const RoundingDownward&) = delete;
 };
 
 template <class Layout>
@@ -70,6 +83,7 @@ bool WarpImage(ConstRows<Layout> src, Rows<Layout> dst, const CDNGLensCorrection
         return at.x >= 0 && at.x < src.Width() && at.y >= 0 && at.y < src.Height();
     };
     return ParallelRows(src.Height(), params.RowProgress(), [&](int y) {
+        const RoundingDownward rounding;
         for (int x = 0; x < src.Width(); ++x) {
             const ChannelPositions at = warp.PositionsOf(x, y);
             if (!inside(at.red) || !inside(at.green) || !inside(at.blue)) {
