@@ -34,6 +34,16 @@ bool SameGroups(const DevelopSettings::FamilyGroups& a, const DevelopSettings::F
                               });
 }
 
+// The HSL section's own comparison reads the nodes, and the mode only where both sides have one. The colour stage reads
+// the mode, set or not, and, while the section is on, the three tables, which a document carries beside the nodes and
+// which are all that HSL mode renders.
+bool SameRenderedHSL(const CDevelopAdvancedHSLParams& a, const CDevelopAdvancedHSLParams& b) {
+    const auto tables = [](const CDevelopAdvancedHSLParams& hsl) {
+        return std::tie(hsl.SaturationCurve, hsl.HueCurve, hsl.BrightnessCurve);
+    };
+    return a.Mode == b.Mode && ((!a.Active && !b.Active) || tables(a) == tables(b));
+}
+
 // The switches of a context that show in every kept preview.
 auto ToneInputs(const CDevelopRenderContext& context) {
     return std::tie(context.ShowClipping, context.maskOverlay, context.firstDistortionOption,
@@ -83,6 +93,7 @@ struct Changes {
           colour(!SameSections(a, b, &S::Exposure, &S::ColorProfile, &S::WhiteBalance, &S::ToneCurves,
                                &S::BrightnessContrastCurves, &S::Lighting, &S::AdvancedHSL, &S::AdvancedBlackAndWhite,
                                &S::SplitTone, &S::PostCropVignette, &S::Style, &S::SoftFocus) ||
+                 !SameRenderedHSL(a.AdvancedHSL, b.AdvancedHSL) ||
                  a.BrightnessContrastCurves.UseLegacyCameraCurve != b.BrightnessContrastCurves.UseLegacyCameraCurve ||
                  IsLightingActive(a) != IsLightingActive(b) || levels ||
                  !SameGroups(a.TuningGroups(), b.TuningGroups())),

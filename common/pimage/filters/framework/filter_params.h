@@ -51,11 +51,28 @@ protected:
     CFilterParams& operator=(const CFilterParams&) = default;
 };
 
+// A field that its record compares by a rule of its own, rule(a, b), in place of the one below.
+template <class Field, class Rule>
+struct RuledField {
+    const Field& field;
+    Rule rule;
+};
+
+// The tuple that Compared() answers when a field has a rule of its own: it keeps the plain fields as references.
+//
+//     auto Compared() const { return ComparedFields(RuledField{m_points, SamePoints}, m_sizes); }
+template <class... Fields>
+auto ComparedFields(Fields&&... fields) {
+    return std::tuple<Fields...>(std::forward<Fields>(fields)...);
+}
+
 // Equality as records understand it. Numbers are equal unless one is less than the other, so a NaN differs from
 // nothing; tuples and containers go element by element; images are equal if they are the same object.
 template <class Field>
 bool FieldsEqual(const Field& a, const Field& b) {
-    if constexpr (std::floating_point<Field>) {
+    if constexpr (requires { a.rule(a.field, b.field); }) {
+        return a.rule(a.field, b.field);
+    } else if constexpr (std::floating_point<Field>) {
         return !(a < b) && !(a > b);
     } else if constexpr (std::ranges::range<Field>) {
         return std::ranges::equal(a, b, [](const auto& x, const auto& y) { return FieldsEqual(x, y); });

@@ -149,6 +149,12 @@ bool ApplyGain(const MaskedImage& image, double white, bool brighten) {
 
 }  // namespace
 
+void CVignetteCorrectionParams::Reset() {
+    CVignetteCorrectionParams defaults;
+    defaults.CFilterParams::operator=(*this);
+    *this = defaults;
+}
+
 CVignetteCorrection::CVignetteCorrection() : ImageFilter({.formats = {PixelFormat::BGR24, PixelFormat::RGBA64}}) {}
 
 CDIBPtr CVignetteCorrection::Filter(const CDIBPtr& src, CVignetteCorrectionParams& params) {

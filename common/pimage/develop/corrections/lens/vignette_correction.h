@@ -13,6 +13,8 @@ struct CVignetteCorrectionParams : FilterParams<CVignetteCorrectionParams> {
     SIZE fullSize;          // Empty if the image is the full image.
 
     auto Compared() const { return std::tie(radius, strength, maxValue, gainMode, sourceRect, fullSize); }
+    // Restores the defaults above; unlike other records, it leaves the framework's fields as they are.
+    void Reset() override;
 };
 
 // Brightens or darkens an image toward the corners of its full frame. The fourth sample of a 64-bit pixel is treated

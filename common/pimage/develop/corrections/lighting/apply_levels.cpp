@@ -42,12 +42,17 @@ public:
     int Apply(const Sample* input, int blackLevel, int whiteLevel, Sample* output) const {
         const double gain = m_params.whiteCurve[whiteLevel];
         const double blackFactor = m_params.blackCurve[blackLevel];
-        const Stretched stretched = m_params.toneTableMode ? ThroughToneTable(input, whiteLevel, blackFactor)
-                                                           : Stretch(input, gain, blackFactor);
-        for (int c = 0; c < kColours; ++c) output[c] = BlendWithToneCurve(Layout::Round(stretched.values[c]), gain);
-        const int bin = Layout::kIsGray ? std::min(Layout::kBits == 8 ? output[0] : (output[0] + 128) >> 8, 255)
-                                        : Layout::Round(stretched.luminance) >> (Layout::kBits - 8);
-        if (!Layout::kIsGray && m_params.markClipping) MarkClipping(stretched.values, output);
+        const Values stretched = m_params.toneTableMode ? ThroughToneTable(input, whiteLevel, blackFactor)
+                                                        : Stretch(input, gain, blackFactor);
+        for (int c = 0; c < kColours; ++c) output[c] = BlendWithToneCurve(Layout::Round(stretched[c]), gain);
+        int bin = 0;
+        if constexpr (Layout::kIsGray) {
+            bin = std::min(Layout::kBits == 8 ? output[0] : (output[0] + 128) >> 8, 255);
+        } else {
+            // A colour pixel counts where its luminance lies once scaled, whatever the stretch made of its channels.
+            bin = Layout::Round(LuminanceOf(input) * gain * blackFactor) >> (Layout::kBits - 8);
+            if (m_params.markClipping) MarkClipping(stretched, output);
+        }
         for (int c = 0; c < kColours; ++c) output[c] = m_finish[output[c]];
         if constexpr (Layout::kHasAlpha) output[Layout::kAlpha] = input[Layout::kAlpha];
         return bin;
@@ -59,10 +64,9 @@ private:
 
     using Values = std::array<double, kColours>;
 
-    struct Stretched {
-        Values values;
-        double luminance = 0;
-    };
+    static int LuminanceOf(const Sample* input) {
+        return Luminance(input[Layout::kRed], input[Layout::kGreen], input[Layout::kBlue]);
+    }
 
     static std::vector<Sample> Tabulate(const std::function<double(double)>& curve) {
         std::vector<Sample> table(Layout::kLevels);
@@ -88,53 +92,51 @@ private:
         return unit;
     }
 
-    Stretched ThroughToneTable(const Sample* input, int whiteLevel, double blackFactor) const {
-        Stretched result;
+    Values ThroughToneTable(const Sample* input, int whiteLevel, double blackFactor) const {
+        Values result;
         for (int c = 0; c < kColours; ++c) {
             const double entry = m_localTone[whiteLevel * kCurveLevels + (input[c] >> (Layout::kBits - 8))];
-            result.values[c] =
-                (Layout::kBits == 8 ? entry : entry * input[c]) * blackFactor + (1 - blackFactor) * kWhite;
+            result[c] = (Layout::kBits == 8 ? entry : entry * input[c]) * blackFactor + (1 - blackFactor) * kWhite;
         }
         return result;
     }
 
-    Stretched Stretch(const Sample* input, double gain, double blackFactor) const {
+    Values Stretch(const Sample* input, double gain, double blackFactor) const {
         const double offset = (blackFactor - 1) * kWhite;
         const double offsetScale = m_params.scaleBlackByWhite ? gain : 1.0;
         if constexpr (Layout::kIsGray) {
-            return {{input[0] * gain * blackFactor - offset * offsetScale}};
+            return {input[0] * gain * blackFactor - offset * offsetScale};
         } else {
             const double factor = gain * blackFactor;
-            const int luminance = Luminance(input[Layout::kRed], input[Layout::kGreen], input[Layout::kBlue]);
+            const int luminance = LuminanceOf(input);
+            const double scaledLuminance = luminance * factor;
             const bool mixed = Layout::kBits == 8 ? m_params.channelMix < 100 : m_params.channelMix != 100;
-            Stretched result{{}, luminance * factor};
+            Values result;
             for (int c = 0; c < kColours; ++c) {
                 const double scaled = input[c] * factor;
-                result.values[c] =
-                    mixed ? (scaled - input[c]) * m_mix + input[c] + (result.luminance - luminance) * (1 - m_mix)
-                          : scaled;
+                result[c] = mixed ? (scaled - input[c]) * m_mix + input[c] + (scaledLuminance - luminance) * (1 - m_mix)
+                                  : scaled;
             }
-            SubtractBlack(result, offset, offsetScale);
+            SubtractBlack(result, scaledLuminance, offset, offsetScale);
             return result;
         }
     }
 
     // The mix decides how much of the offset each channel loses, and how much the pixel loses as a whole.
-    void SubtractBlack(Stretched& pixel, double offset, double offsetScale) const {
+    void SubtractBlack(Values& values, double luminance, double offset, double offsetScale) const {
         const auto apply = [&](double factor, double loss) {
-            for (double& value : pixel.values) value = factor * value - loss;
+            for (double& value : values) value = factor * value - loss;
         };
         const double eachChannel = offset * m_mix;
-        const double remaining = pixel.luminance - (offset - eachChannel) * offsetScale;
+        const double remaining = luminance - (offset - eachChannel) * offsetScale;
         if constexpr (Layout::kBits == 8) {
             if (!m_anyBoost) return;
-            if (m_params.channelMix == 100 || pixel.luminance == 0) return apply(1, offset * offsetScale);
-            apply(remaining / pixel.luminance, eachChannel * offsetScale);
+            if (m_params.channelMix == 100 || luminance == 0) return apply(1, offset * offsetScale);
+            apply(remaining / luminance, eachChannel * offsetScale);
         } else if (m_params.channelMix == 100) {
             apply(1, offset);
         } else if (offset > 0) {
-            apply(pixel.luminance != 0 ? std::max(remaining, 0.0) / pixel.luminance : 0, eachChannel * offsetScale);
-            pixel.luminance -= offset;
+            apply(luminance != 0 ? std::max(remaining, 0.0) / luminance : 0, eachChannel * offsetScale);
         }
     }
 

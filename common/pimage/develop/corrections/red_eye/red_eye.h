@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "common/pimage/develop/settings/develop_params.h"
 #include "common/pimage/filters/framework/image_filter.h"
 
@@ -11,7 +14,17 @@ struct CRedEyeParams : FilterParams<CRedEyeParams> {
     std::vector<double> eyeSizes;
     std::vector<double> darkeningAmounts;
 
-    auto Compared() const { return std::tie(eyePositions, eyeSizes, darkeningAmounts); }
+    auto Compared() const {
+        return ComparedFields(RuledField{eyePositions, SamePositions}, eyeSizes, darkeningAmounts);
+    }
+
+    // Eyes are in the same place when each coordinate is within a thousandth of the other's.
+    static bool SamePositions(const std::vector<RelativePoint>& a, const std::vector<RelativePoint>& b) {
+        constexpr double kTolerance = 0.001;
+        return std::ranges::equal(a, b, [](const RelativePoint& p, const RelativePoint& q) {
+            return std::abs(p.x - q.x) <= kTolerance && std::abs(p.y - q.y) <= kTolerance;
+        });
+    }
 };
 
 // How the image that the eyes were marked on became the one to correct.

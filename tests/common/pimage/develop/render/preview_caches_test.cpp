@@ -70,28 +70,25 @@ TEST(PreviewCaches, FollowTheContext) {
     }
 }
 
-// Each step keeps lighting active, and so changes nothing but the curves that the section builds.
-TEST(PreviewCaches, FollowTheLightingCurves) {
+template <class Section>
+struct SectionStep {
+    const char* name;
+    void (*apply)(Section& section);
+};
+
+// Each step changes the picture; after each, a processor reused from the first recipe on shows what a new one does.
+template <class Section, std::size_t N>
+void ExpectReusedProcessorsToFollow(const CDevelopParams& start, Section DevelopSettings::*section,
+                                    const SectionStep<Section> (&steps)[N]) {
     using enum RenderMode;
-    using Lighting = CDevelopLightingParams;
-    const struct {
-        const char* name;
-        void (*apply)(Lighting& lighting);
-    } steps[] = {
-        {"equaliser", [](Lighting& l) { l.Mode = 1, l.Trevamo.NumEQPoints = 3, l.Trevamo.BrighteningEQPoints[0] = 1; }},
-        {"a point", [](Lighting& l) { l.Trevamo.BrighteningEQPoints[2] = 1; }},
-        {"automatic", [](Lighting& l) { l.Mode = 2, l.Advanced.BrighteningComp = 0.6; }},
-        {"its amplitude", [](Lighting& l) { l.Advanced.BrighteningAmp = 3; }},
-    };
     for (const RenderMode mode : {DetailCache, GeometryCache, RetouchCache}) {
         const Context context = ReducedPreview(mode, false);
-        CDevelopParams params;
-        ControlNamed("Lighting").apply(params, kWorking);
+        CDevelopParams params = start;
         CDevelopProcessor reused;
         reused.SetRenderContext(context);
         CDIBPtr before = reused.Run(context.workingImage, params);
         for (const auto& step : steps) {
-            step.apply(params.Lighting);
+            step.apply(params.*section);
             const CDIBPtr fresh = Develop(context.workingImage, params, context);
             EXPECT_FALSE(SameImage(fresh, before)) << step.name;
             EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh))
@@ -99,6 +96,38 @@ TEST(PreviewCaches, FollowTheLightingCurves) {
             before = fresh;
         }
     }
+}
+
+// Each step keeps lighting active, and so changes nothing but the curves that the section builds.
+TEST(PreviewCaches, FollowTheLightingCurves) {
+    using Lighting = CDevelopLightingParams;
+    const SectionStep<Lighting> steps[] = {
+        {"equaliser", [](Lighting& l) { l.Mode = 1, l.Trevamo.NumEQPoints = 3, l.Trevamo.BrighteningEQPoints[0] = 1; }},
+        {"a point", [](Lighting& l) { l.Trevamo.BrighteningEQPoints[2] = 1; }},
+        {"automatic", [](Lighting& l) { l.Mode = 2, l.Advanced.BrighteningComp = 0.6; }},
+        {"its amplitude", [](Lighting& l) { l.Advanced.BrighteningAmp = 3; }},
+    };
+    CDevelopParams params;
+    ControlNamed("Lighting").apply(params, kWorking);
+    ExpectReusedProcessorsToFollow(params, &DevelopSettings::Lighting, steps);
+}
+
+// HSL mode renders the section's three tables alone, and a document carries them beside the nodes that they are
+// drawn from; the section's own comparison reads only the nodes, and the mode only where both sides have one.
+TEST(PreviewCaches, FollowTheHSLModeAndTables) {
+    using HSL = CDevelopAdvancedHSLParams;
+    const SectionStep<HSL> steps[] = {
+        {"mode set", [](HSL& h) { h.Mode = 0; }},
+        {"saturation table", [](HSL& h) { h.SaturationCurve.fill(40); }},
+        {"hue table", [](HSL& h) { h.HueCurve.fill(60); }},
+        {"brightness table", [](HSL& h) { h.BrightnessCurve.fill(-30); }},
+        {"a hue's saturation", [](HSL& h) { std::fill_n(h.SaturationCurve.begin() + 20, 40, -100); }},
+        {"mode unset", [](HSL& h) { h.Mode = HSL::kModeNotSet; }},
+    };
+    CDevelopParams params;
+    params.AdvancedHSL.Active = 1;
+    params.AdvancedHSL.SaturationCurve.fill(-100);
+    ExpectReusedProcessorsToFollow(params, &DevelopSettings::AdvancedHSL, steps);
 }
 
 // Stopped at each of its reports in turn, a render keeps nothing that the next one would show.

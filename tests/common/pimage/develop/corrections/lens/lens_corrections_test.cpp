@@ -163,5 +163,32 @@ TEST_FILTER_CONTRACT(Lens,
                      Case<CDNGLensCorrection>("Warp", [](auto& params, SIZE) { params = Barrel(); },
                                               {.formats = {BGR24, Gray8}}));
 
+// A vignette record's reset restores its own defaults and leaves every field of the framework, a destination
+// included, as it was.
+TEST(VignetteCorrectionParams, ResetRestoresOnlyItsOwnFields) {
+    CVignetteCorrectionParams params;
+    params.radius = 7;
+    params.strength = 5;
+    params.maxValue = 255;
+    params.gainMode = true;
+    params.sourceRect = {1, 2, 30, 40};
+    params.fullSize = {90, 80};
+    params.m_allowThreads = false;
+    params.m_dest = CreateDIB(2, 2, Gray8);
+    params.m_bandEnd = 3;
+    params.m_progressStart = 0.2;
+    params.m_progressEnd = 0.4;
+    params.m_renderScale = 0.5f;
+    params.m_reserved2 = 6;
+    const CVignetteCorrectionParams before = params;
+    params.Reset();
+    EXPECT_EQ(std::tuple(params.radius, params.strength, params.maxValue, params.gainMode),
+              std::tuple(50, 0, 65535, false));
+    EXPECT_EQ(params.sourceRect, RECT{});
+    EXPECT_EQ(params.fullSize, SIZE{});
+    EXPECT_TRUE(params.CFilterParams::IsEqual(before));
+    EXPECT_EQ(params.m_dest, before.m_dest);
+}
+
 }  // namespace
 }  // namespace ovk::test

@@ -187,5 +187,55 @@ TEST(LocalContrastTones, TheStretchMixesChannelsAndLuminanceAndTakesOffTheBlack)
     }
 }
 
+// At 64 bits a pixel counts in the bin of its source luminance L scaled by e, its gain times its black factor:
+// min(trunc(L e + 0.5), 65535) >> 8, whatever the stretch or the tone table makes of its channels.
+TEST(LocalContrastTones, TheDeepHistogramCountsTheScaledSourceLuminance) {
+    const struct {
+        const char* name;
+        bool toneTable;
+        Stretch stretch;
+    } cases[] = {
+        {"tone table",
+         true,
+         {100, false, [](int w) { return 0.6 + w / 160.0; }, [](int b) { return 0.35 + b / 300.0; }}},
+        {"mixed, boosted",
+         false,
+         {40, true, [](int w) { return 0.8 + w / 400.0; }, [](int b) { return 1 + b / 900.0; }}},
+        {"mixed, boosted more", false, {0, false, [](int) { return 1.1; }, [](int b) { return 1.2 + b / 500.0; }}},
+        {"per channel, boosted", false, {100, false, [](int) { return 1.0; }, [](int) { return 1.2; }}},
+        {"mixed, darkened", false, {70, false, [](int) { return 1.05; }, [](int b) { return 0.9 - b / 2000.0; }}},
+        {"past white", false, {40, false, [](int w) { return 1.4 + w / 200.0; }, [](int) { return 1.05; }}},
+    };
+    const CDIBPtr src = NoiseImage(37, 11, PixelFormat::RGBA64, 9);
+    CLocalContrastEnhancement filter;
+    filter.m_collectOutputHistogram = true;
+    for (const auto& [name, toneTable, stretch] : cases) {
+        CLocalContrastEnhancementParams params;
+        for (int i = 0; i < 256; ++i) {
+            params.whiteCurve.push_back(stretch.gain(i));
+            params.blackCurve.push_back(stretch.blackFactor(i));
+        }
+        params.whiteRadius = 12;
+        params.blackRadius = 5;
+        params.channelMix = stretch.channelMix;
+        params.scaleBlackByWhite = stretch.scaleBlackByWhite;
+        params.toneTableMode = toneTable;
+        ASSERT_TRUE(filter.Run(src, params)) << name;
+        const CDIBPtr& black = filter.GetDarkeningLevelImage();
+        const CDIBPtr& white = filter.GetBrighteningLevelImage();
+        LevelCounts counts{};
+        for (int y = 0; y < 11; ++y) {
+            for (int x = 0; x < 37; ++x) {
+                const int row = 10 - y;
+                const Rgba in = PixelAt(src, x, y);
+                const double e = stretch.gain(white->GetRow(row)[x]) * stretch.blackFactor(black->GetRow(row)[x]);
+                const double lit = std::trunc(reference::RoundedLuma(in[0], in[1], in[2]) * e + 0.5);
+                ++counts[static_cast<int>(std::clamp(lit, 0.0, 65535.0)) >> 8];
+            }
+        }
+        EXPECT_EQ(filter.m_outputHistogram, counts) << name;
+    }
+}
+
 }  // namespace
 }  // namespace ovk::test

@@ -65,5 +65,41 @@ TEST(RedEye, CopesWithListsOfOtherLengthsAndWildValues) {
     EXPECT_TRUE(Correct(image, params));
 }
 
+// Eyes match when each coordinate of each is within a thousandth of the other's; sizes and darkening only exactly.
+TEST(RedEyeParams, EyePositionsMatchWithinAThousandthAndTheRestExactly) {
+    const struct {
+        const char* name;
+        void (*change)(CRedEyeParams& params);
+        bool equal;
+    } cases[] = {
+        {"across by 0.0005", [](CRedEyeParams& p) { p.eyePositions[1].x += 0.0005; }, true},
+        {"down by 0.0005", [](CRedEyeParams& p) { p.eyePositions[0].y -= 0.0005; }, true},
+        {"both ways by 0.0009",
+         [](CRedEyeParams& p) {
+             p.eyePositions[1] = {0.6009, 0.1991};
+         },
+         true},
+        {"across by 0.002", [](CRedEyeParams& p) { p.eyePositions[0].x += 0.002; }, false},
+        {"up by 0.002", [](CRedEyeParams& p) { p.eyePositions[1].y -= 0.002; }, false},
+        {"down by 0.0015", [](CRedEyeParams& p) { p.eyePositions[1].y += 0.0015; }, false},
+        {"an eye fewer", [](CRedEyeParams& p) { p.eyePositions.pop_back(); }, false},
+        {"a size", [](CRedEyeParams& p) { p.eyeSizes[1] += 1e-9; }, false},
+        {"a darkening", [](CRedEyeParams& p) { p.darkeningAmounts[0] -= 1e-9; }, false},
+        {"a size fewer", [](CRedEyeParams& p) { p.eyeSizes.pop_back(); }, false},
+        {"the progress range", [](CRedEyeParams& p) { p.m_progressEnd = 0.5; }, true},
+    };
+    CRedEyeParams original;
+    original.eyePositions = {{0.3, 0.35}, {0.6, 0.2}};
+    original.eyeSizes = {0.1, 0.05};
+    original.darkeningAmounts = {0.5, 1.0};
+    for (const auto& [name, change, equal] : cases) {
+        CRedEyeParams changed = original;
+        change(changed);
+        EXPECT_EQ(changed.IsEqual(original), equal) << name;
+        EXPECT_EQ(original.IsEqual(changed), equal) << name;
+    }
+    EXPECT_FALSE(original.IsEqual(CPlainFilterParams()));
+}
+
 }  // namespace
 }  // namespace ovk::test
