@@ -1,5 +1,6 @@
 #include "common/pimage/develop/render/geometry_plan.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/pimage/develop/corrections/geometry/lens_fun_loader.h"
@@ -56,7 +57,9 @@ RECT UndoStraighten(SIZE oriented, const RECT& rect, const DevelopSettings& sett
                       (std::int64_t{oriented.cy} - turnedBack.cy + 1) / 2);
 }
 
-// Edges bend, so their middles count as well.
+// Edges bend, so more of their points count than the corners. The built-in model moves each point along its line
+// through the image's middle, so an edge reaches furthest at its ends or at its point nearest that middle; the
+// middles of the edges stand in for a lens of the library.
 RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
     std::shared_ptr<CLensFunModWrapper> lens;
     if (settings.LensDistortion.bIsAutoCorrectionEnabled) {
@@ -67,11 +70,24 @@ RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     const POINT last = points[2];
     const POINT middle{Saturate((std::int64_t{rect.left} + rect.right) / 2),
                        Saturate((std::int64_t{rect.top} + rect.bottom) / 2)};
-    points.insert(points.end(), {{middle.x, rect.top}, {middle.x, last.y}, {rect.left, middle.y}, {last.x, middle.y}});
+    const POINT nearest{std::clamp(oriented.cx / 2, rect.left, std::max(rect.left, last.x)),
+                        std::clamp(oriented.cy / 2, rect.top, std::max(rect.top, last.y))};
+    for (const POINT along : {middle, nearest}) {
+        points.insert(points.end(), {{along.x, rect.top}, {along.x, last.y}, {rect.left, along.y}, {last.x, along.y}});
+    }
     const ManualLensCorrection manual = CalcRegionLensCorrection(oriented, settings);
     return MappedBounds(points, [&](std::span<POINT> mapped) {
         CDistortionCorrection::UnmapPoints(oriented, manual.amount, manual.model, manual.scalePercent, mapped, lens);
     });
+}
+
+// At least one pixel, the nearest, so that a part that the source never reaches still has an image to be filled from.
+RECT ClampToSource(const RECT& rect, SIZE source) {
+    if (source.cx <= 0 || source.cy <= 0) return {};
+    const LONG left = std::clamp<LONG>(rect.left, 0, source.cx - 1);
+    const LONG top = std::clamp<LONG>(rect.top, 0, source.cy - 1);
+    return {left, top, std::clamp<LONG>(rect.right, left + 1, source.cx),
+            std::clamp<LONG>(rect.bottom, top + 1, source.cy)};
 }
 
 }  // namespace
@@ -176,8 +192,9 @@ RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelop
     } else if (IsStraightenActive(settings)) {
         rect = InflateRect(UndoStraighten(oriented, rect, settings), 1, 1);
     }
-    if (IsLensDistortionActive(settings)) rect = InflateRect(UndoLens(oriented, rect, settings), 1, 1);
-    return IntersectRect(orientation.Undo(source, rect), {0, 0, source.cx, source.cy});
+    // The lens step gives back the part that it reads, so that part must hold what comes after it as well.
+    if (IsLensDistortionActive(settings)) rect = UnionRect(InflateRect(UndoLens(oriented, rect, settings), 1, 1), rect);
+    return ClampToSource(orientation.Undo(source, rect), source);
 }
 
 }  // namespace ovk

@@ -42,7 +42,8 @@ ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings&
 
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context);
 
-// The part of the source that a part of the developed image is made from.
+// The part of the source that a part of the developed image is made from. Never empty for a source that is not: where
+// the part lies wholly in the fill, the nearest pixel of the source stands in.
 RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelopRenderContext& context, SIZE source,
                                  const RECT& requested);
 
