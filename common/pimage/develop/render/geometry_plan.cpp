@@ -136,17 +136,6 @@ RECT Orientation::Undo(SIZE image, RECT rect) const {
     return mirror ? Mirrored(image, rect) : rect;
 }
 
-double StraightenDegrees(const DevelopSettings& settings) {
-    const double angle = settings.Rotation.StraightenAngle;
-    return angle < 0 ? angle + 360 : angle;
-}
-
-SIZE CalcWarpedSize(SIZE oriented, const DevelopSettings& settings) {
-    if (IsPerspectiveActive(settings)) return CalcPerspectiveCorners(oriented, settings).size;
-    return IsStraightenActive(settings) ? CFreeAngleRotate::GetRotatedSize(oriented, StraightenDegrees(settings))
-                                        : oriented;
-}
-
 RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
     return MappedBounds(CornersOf(rect), [&](std::span<POINT> points) {
         if (IsPerspectiveActive(settings)) {
@@ -155,13 +144,6 @@ RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
             CFreeAngleRotate::RotatePoints(oriented, StraightenDegrees(settings), points);
         }
     });
-}
-
-RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop) {
-    const auto pixels = [](double fraction, LONG side) { return Saturate(fraction * side + 0.5); };
-    const RECT extent{0, 0, pixels(crop.Right - crop.Left, image.cx), pixels(crop.Bottom - crop.Top, image.cy)};
-    return IntersectRect(OffsetRect(extent, pixels(crop.Left, image.cx), pixels(crop.Top, image.cy)),
-                         {0, 0, image.cx, image.cy});
 }
 
 ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings) {
