@@ -1,5 +1,6 @@
 #include "common/pimage/develop/render/geometry_plan.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "common/pimage/develop/corrections/geometry/lens_fun_loader.h"
@@ -74,6 +75,15 @@ RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     });
 }
 
+// At least one pixel, the nearest, so that a part that the source never reaches still has an image to be filled from.
+RECT ClampToSource(const RECT& rect, SIZE source) {
+    if (source.cx <= 0 || source.cy <= 0) return {};
+    const LONG left = std::clamp<LONG>(rect.left, 0, source.cx - 1);
+    const LONG top = std::clamp<LONG>(rect.top, 0, source.cy - 1);
+    return {left, top, std::clamp<LONG>(rect.right, left + 1, source.cx),
+            std::clamp<LONG>(rect.bottom, top + 1, source.cy)};
+}
+
 }  // namespace
 
 bool IsVignetteActive(const DevelopSettings& settings) {
@@ -120,17 +130,6 @@ RECT Orientation::Undo(SIZE image, RECT rect) const {
     return mirror ? Mirrored(image, rect) : rect;
 }
 
-double StraightenDegrees(const DevelopSettings& settings) {
-    const double angle = settings.Rotation.StraightenAngle;
-    return angle < 0 ? angle + 360 : angle;
-}
-
-SIZE CalcWarpedSize(SIZE oriented, const DevelopSettings& settings) {
-    if (IsPerspectiveActive(settings)) return CalcPerspectiveCorners(oriented, settings).size;
-    return IsStraightenActive(settings) ? CFreeAngleRotate::GetRotatedSize(oriented, StraightenDegrees(settings))
-                                        : oriented;
-}
-
 RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
     return MappedBounds(CornersOf(rect), [&](std::span<POINT> points) {
         if (IsPerspectiveActive(settings)) {
@@ -139,13 +138,6 @@ RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
             CFreeAngleRotate::RotatePoints(oriented, StraightenDegrees(settings), points);
         }
     });
-}
-
-RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop) {
-    const auto pixels = [](double fraction, LONG side) { return Saturate(fraction * side + 0.5); };
-    const RECT extent{0, 0, pixels(crop.Right - crop.Left, image.cx), pixels(crop.Bottom - crop.Top, image.cy)};
-    return IntersectRect(OffsetRect(extent, pixels(crop.Left, image.cx), pixels(crop.Top, image.cy)),
-                         {0, 0, image.cx, image.cy});
 }
 
 ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings) {
@@ -176,8 +168,9 @@ RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelop
     } else if (IsStraightenActive(settings)) {
         rect = InflateRect(UndoStraighten(oriented, rect, settings), 1, 1);
     }
-    if (IsLensDistortionActive(settings)) rect = InflateRect(UndoLens(oriented, rect, settings), 1, 1);
-    return IntersectRect(orientation.Undo(source, rect), {0, 0, source.cx, source.cy});
+    // The lens step gives back the part that it reads, so that part must hold what comes after it as well.
+    if (IsLensDistortionActive(settings)) rect = UnionRect(InflateRect(UndoLens(oriented, rect, settings), 1, 1), rect);
+    return ClampToSource(orientation.Undo(source, rect), source);
 }
 
 }  // namespace ovk

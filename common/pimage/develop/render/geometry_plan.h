@@ -29,20 +29,15 @@ struct Orientation {
     RECT Undo(SIZE image, RECT rect) const;
 };
 
-// From 0 up, clockwise.
-double StraightenDegrees(const DevelopSettings& settings);
-// The size after perspective correction and straightening.
-SIZE CalcWarpedSize(SIZE oriented, const DevelopSettings& settings);
-// Where that warp puts a part of the oriented image.
+// Where perspective correction and straightening put a part of the oriented image.
 RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings);
-// The crop section's rectangle, whether it is active or not.
-RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop);
 // The manual lens correction of a partial render, which always zooms by the legacy rule.
 ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings);
 
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context);
 
-// The part of the source that a part of the developed image is made from.
+// The part of the source that a part of the developed image is made from. Never empty for a source that is not: where
+// the part lies wholly in the fill, the nearest pixel of the source stands in.
 RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelopRenderContext& context, SIZE source,
                                  const RECT& requested);
 

@@ -16,6 +16,7 @@ namespace {
 
 constexpr double kMirrorWeight = 0.2;
 constexpr double kTurnWeight = 1.0;
+constexpr double kTurnReported = 0.3;
 constexpr double kLensWeight = 5.0;
 constexpr double kWarpWeight = 1.0;
 constexpr double kCropWeight = 0.1;
@@ -32,7 +33,8 @@ CDIBPtr Orient(CDIBPtr image, const Orientation& orientation, ProgressShares& sh
     if (!image) return {};
     const DIBFlags flags = image->GetFlags();
     if (orientation.mirror) image = FlipDIB(image, false, true, shares.Take(kMirrorWeight));
-    if (orientation.degrees != 0) image = RotateDIB(image, orientation.degrees, shares.Take(kTurnWeight));
+    if (orientation.degrees != 0)
+        image = RotateDIB(image, orientation.degrees, shares.Take(kTurnWeight, kTurnReported));
     if (image) image->AddFlags(flags);
     return image;
 }
@@ -109,7 +111,8 @@ CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopPa
     if (image && crops && !warpCrops) {
         CCropParams record;
         record.m_cropRect = CalcCropRect(image->GetSize(), params.Crop);
-        record.SetProgress(shares.Take(kCropWeight));
+        // Its weight counts in the whole, but it reports over all of the callback's range.
+        record.SetProgress({progress.Callback(), progress.Context()});
         image = CCrop().Run(image, record);
     }
     return image == m_lensImage || (image == source && !options.inPlace) ? CDIBFactory::CloneDIB(image) : image;

@@ -63,7 +63,8 @@ DistortionField::DistortionField(SIZE source, bool gray, const CDistortionCorrec
     m_diagonal = LengthOf(m_width, height);
     m_center = {m_width * params.m_centerX * kThousandth, height * params.m_centerY * kThousandth};
     if (params.m_useRegion) {
-        const double bottom = std::max(std::min<double>(params.m_region.bottom, height - 1.0), 0.0);
+        // A region that reaches the image's last row starts at memory row 0.
+        const double bottom = std::clamp<double>(params.m_region.bottom, 0.0, height);
         m_origin = {static_cast<double>(params.m_region.left), height - bottom};
     }
     PrepareLens(image, gray, params);

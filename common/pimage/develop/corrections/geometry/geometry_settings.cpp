@@ -6,6 +6,7 @@
 
 #include "common/pimage/develop/settings/perspective_corners.h"
 #include "common/pimage/filters/geometry/distortion_field.h"
+#include "common/pimage/filters/geometry/free_angle_rotate.h"
 #include "platform/numeric.h"
 #include "platform/rect.h"
 
@@ -104,6 +105,24 @@ SIZE ScaleRectSize(std::array<float, 2> scale, const RECT& rect) {
         return platform::Saturate(static_cast<float>(side) * factor + 0.5);
     };
     return {scaled(RectWidth(rect), scale[0]), scaled(RectHeight(rect), scale[1])};
+}
+
+double StraightenDegrees(const DevelopSettings& settings) {
+    const double angle = settings.Rotation.StraightenAngle;
+    return angle < 0 ? angle + 360 : angle;
+}
+
+SIZE CalcWarpedSize(SIZE oriented, const DevelopSettings& settings) {
+    if (IsPerspectiveActive(settings)) return CalcPerspectiveCorners(oriented, settings).size;
+    return IsStraightenActive(settings) ? CFreeAngleRotate::GetRotatedSize(oriented, StraightenDegrees(settings))
+                                        : oriented;
+}
+
+RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop) {
+    const auto pixels = [](double fraction, LONG side) { return Saturate(fraction * side + 0.5); };
+    const RECT extent{0, 0, pixels(crop.Right - crop.Left, image.cx), pixels(crop.Bottom - crop.Top, image.cy)};
+    return IntersectRect(OffsetRect(extent, pixels(crop.Left, image.cx), pixels(crop.Top, image.cy)),
+                         {0, 0, image.cx, image.cy});
 }
 
 }  // namespace ovk

@@ -38,4 +38,11 @@ struct PerspectiveOutline {
 // Where the perspective section, active or not, and then straightening put an image's corners.
 PerspectiveOutline CalcPerspectiveCorners(SIZE image, const DevelopSettings& settings);
 
+// From 0 up, clockwise.
+double StraightenDegrees(const DevelopSettings& settings);
+// The size after perspective correction and straightening.
+SIZE CalcWarpedSize(SIZE oriented, const DevelopSettings& settings);
+// The crop section's rectangle, whether it is active or not, within the image.
+RECT CalcCropRect(SIZE image, const CDevelopCropParams& crop);
+
 }  // namespace ovk

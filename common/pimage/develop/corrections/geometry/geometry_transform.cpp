@@ -8,6 +8,7 @@
 #include "common/pimage/filters/geometry/free_angle_rotate.h"
 #include "common/pimage/filters/geometry/perspective_correction.h"
 #include "common/pimage/image/rotate.h"
+#include "platform/rect.h"
 
 namespace ovk {
 namespace {
@@ -15,10 +16,6 @@ namespace {
 using platform::Saturate;
 
 constexpr int kFullTurn = 360;
-
-LONG PixelsOf(double fraction, LONG length) {
-    return Saturate(fraction * length + 0.5);
-}
 
 }  // namespace
 
@@ -39,18 +36,16 @@ void CDevelopGeometryTransform::CalcStageSizes() {
     if (OrientationDegrees() == 90 || OrientationDegrees() == 270) size = {size.cy, size.cx};
     SetStageSizes({Stage::AfterOrientation, Stage::BeforePerspective}, size);
 
-    const bool perspective = IsPerspectiveActive(m_params);
-    if (perspective) size = CalcPerspectiveCorners(size, m_params).size;
-    SetStageSizes({Stage::AfterPerspective, Stage::BeforeStraighten}, size);
-
-    if (!perspective && IsStraightenActive(m_params)) {
-        size = CFreeAngleRotate::GetRotatedSize(size, m_params.Rotation.StraightenAngle);
-    }
-    SetStageSizes({Stage::AfterStraighten, Stage::BeforeCrop}, size);
+    // Perspective correction straightens as well.
+    const SIZE warped = CalcWarpedSize(size, m_params);
+    SetStageSizes({Stage::AfterPerspective, Stage::BeforeStraighten}, IsPerspectiveActive(m_params) ? warped : size);
+    SetStageSizes({Stage::AfterStraighten, Stage::BeforeCrop}, warped);
 
     if (IsCropActive(m_params)) {
-        const auto& crop = m_params.Crop;
-        size = {PixelsOf(crop.Right - crop.Left, size.cx), PixelsOf(crop.Bottom - crop.Top, size.cy)};
+        const RECT crop = CalcCropRect(warped, m_params.Crop);
+        size = {RectWidth(crop), RectHeight(crop)};
+    } else {
+        size = warped;
     }
     SetStageSizes({Stage::AfterCrop, Stage::Final}, size);
 }
@@ -72,9 +67,8 @@ POINT CDevelopGeometryTransform::TransformPoint(POINT source) {
     }
 
     if (IsCropActive(m_params)) {
-        const SIZE image = GetStageSize(Stage::BeforeCrop);
-        point = {Saturate(std::int64_t{point.x} - PixelsOf(m_params.Crop.Left, image.cx)),
-                 Saturate(std::int64_t{point.y} - PixelsOf(m_params.Crop.Top, image.cy))};
+        const RECT crop = CalcCropRect(GetStageSize(Stage::BeforeCrop), m_params.Crop);
+        point = {Saturate(std::int64_t{point.x} - crop.left), Saturate(std::int64_t{point.y} - crop.top)};
     }
     return point;
 }

@@ -272,6 +272,57 @@ TEST(GeometryStage, APartEqualsThatWindowOfTheWhole) {
     }
 }
 
+// Of the recipe's range, in percent: each step reports over its share, weighted 1 for the turn, 0.2 for the mirror and
+// 1 for straightening, and 0.1 for a crop of its own. The turn reports over the first 0.3 of its share only; the crop
+// reports over all of the callback's range, whatever the recipe's. Straightening reports rows, which are not counted.
+TEST(GeometryStage, EachStepReportsWithinItsShareOfTheProgress) {
+    struct Case {
+        std::initializer_list<const char*> recipe;
+        bool mirror;
+        std::vector<std::pair<double, double>> ranges;  // Fractions of the recipe's range, or of the whole if negative.
+    };
+    const Case cases[] = {
+        {{"QuarterTurn"}, false, {{0, 0.3}}},
+        {{"QuarterTurn"}, true, {{0, 0.2 / 1.2}, {0.2 / 1.2, 0.5 / 1.2}}},
+        {{"QuarterTurn", "Straighten"}, false, {{0, 0.15}}},
+        {{"Crop"}, false, {{-0.0, -1.0}}},
+        {{"QuarterTurn", "Crop", "Heal"}, false, {{0, 0.3 / 1.1}, {-0.0, -1.0}}},
+    };
+    constexpr double kStart = 20;
+    constexpr double kEnd = 60;
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << *each.recipe.begin() << " and " << each.recipe.size() - 1 << " more"
+                                        << (each.mirror ? ", mirrored" : ""));
+        CDevelopRenderContext context;
+        context.isRaw = each.mirror;
+        context.rawSettings.mirror = each.mirror;
+        std::vector<int> reports;
+        const auto record = [&](int position, int maximum) {
+            if (maximum == 100) reports.push_back(position);
+            return true;
+        };
+        const Progress progress = Progress::To(record).Part(kStart / 100, kEnd / 100);
+        ASSERT_TRUE(
+            GeometryStage(context).GeometryTransform(Scene(), Recipe(each.recipe), {.applyCloneHeal = true}, progress));
+        std::vector<std::pair<double, double>> percent;
+        for (const auto& [start, end] : each.ranges) {
+            percent.push_back(start < 0 || end < 0
+                                  ? std::pair{-start * 100, -end * 100}
+                                  : std::pair{kStart + start * (kEnd - kStart), kStart + end * (kEnd - kStart)});
+        }
+        for (const auto& [start, end] : percent) {
+            EXPECT_TRUE(std::ranges::any_of(reports, [&](int report) { return std::abs(report - end) <= 0.5; }))
+                << "nothing reported at " << end;
+        }
+        for (const int report : reports) {
+            EXPECT_TRUE(std::ranges::any_of(
+                percent,
+                [&](const auto& range) { return report >= range.first - 0.5 && report <= range.second + 0.5; }))
+                << report << " lies outside every share";
+        }
+    }
+}
+
 TEST(GeometryStage, ACloneOnAnOrientedRawFileLandsWhereItsStrokeWasDrawn) {
     struct Case {
         int rotation;

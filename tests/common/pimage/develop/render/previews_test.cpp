@@ -175,6 +175,50 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
     }
 }
 
+// A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a straightened
+// picture has corners of fill that nothing of the source reaches. Each region, at the corners, the middles of the edges
+// and the centre, and a small one in each corner, is that window of the full develop but for the interpolation at its
+// rim.
+TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
+    constexpr SIZE kScene{360, 256};
+    constexpr int kRim = 2;
+    const std::vector<const char*> kRecipes[] = {
+        {"Distortion"}, {"Distortion", "Crop"}, {"Distortion", "Straighten"}, {"Distortion", "Perspective"},
+        {"Straighten"}, {"Straighten", "Crop"},
+    };
+    for (const auto& recipe : kRecipes) {
+        CDevelopParams params;
+        for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
+        params.LensDistortion.nCorrection = -60;
+        CDevelopRenderContext context;
+        context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
+        context.firstDistortionOption = RGB(40, 200, 90);
+        const CDIBPtr expected = Develop(context.sourceImage, params, context);
+        context.renderMode = DetailCache;
+        context.workingImage = CreateDIBLike(*expected);
+        const SIZE developed = expected->GetSize();
+        for (const SIZE region : {SIZE{120, 90}, SIZE{12, 9}}) {
+            const SIZE free{developed.cx - region.cx, developed.cy - region.cy};
+            for (const LONG left : {LONG{0}, free.cx / 2, free.cx}) {
+                for (const LONG top : {LONG{0}, free.cy / 2, free.cy}) {
+                    if (region.cx < 120 && (left == free.cx / 2 || top == free.cy / 2)) continue;
+                    // Outside its outline on the right and at the bottom, perspective keeps pixels of the source at
+                    // the output's own position, which a region counts from its own corner.
+                    if (params.Perspective.Active && (left == free.cx || top == free.cy)) continue;
+                    SCOPED_TRACE(testing::Message() << recipe.front() << " and " << recipe.back() << ", " << region.cx
+                                                    << " x " << region.cy << " at " << left << ", " << top);
+                    context.region = {left, top, left + region.cx, top + region.cy};
+                    const CDIBPtr shown = Develop(context.workingImage, params, context);
+                    ASSERT_TRUE(shown);
+                    const RECT inside{kRim, kRim, region.cx - kRim, region.cy - kRim};
+                    EXPECT_LE(MaxDifference(Window(shown, inside), Window(Window(expected, context.region), inside)),
+                              1);
+                }
+            }
+        }
+    }
+}
+
 TEST(Previews, TheGeometryPreviewCropsOnlyWhenHeld) {
     CDevelopRenderContext context = Preview(GeometryCache);
     CDevelopParams params;

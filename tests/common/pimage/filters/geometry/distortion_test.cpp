@@ -1,4 +1,5 @@
 #include "common/pimage/filters/geometry/distortion_correction.h"
+#include "platform/rect.h"
 #include "tests/common/pimage/filters/geometry/warp_cases.h"
 
 namespace ovk {
@@ -85,9 +86,14 @@ TEST(Distortion, ARegionEqualsTheWindowOfTheWhole) {
     const CDIBPtr whole = CDistortionCorrection().Run(src, params);
     params.m_useRegion = true;
     params.m_imageSize = src->GetSize();
-    params.m_region = {30, 10, 110, 70};
-    const CDIBPtr part = CDistortionCorrection().Run(Window(src, params.m_region), params);
-    EXPECT_LE(MaxDifference(Window(part, {6, 6, 74, 54}), Window(whole, {36, 16, 104, 64})), 1);
+    // Inside, and at each edge of the image.
+    for (const RECT region : {RECT{30, 10, 110, 70}, RECT{0, 0, 80, 60}, RECT{40, 30, 120, 90}}) {
+        SCOPED_TRACE(testing::Message() << region.left << ", " << region.top);
+        params.m_region = region;
+        const CDIBPtr part = CDistortionCorrection().Run(Window(src, region), params);
+        const RECT inside{6, 6, 74, 54};
+        EXPECT_LE(MaxDifference(Window(part, inside), Window(whole, OffsetRect(inside, region.left, region.top))), 1);
+    }
 }
 
 TEST(Distortion, HalfAPixelBeforeTheImageIsHalfBackground) {

@@ -41,6 +41,28 @@ TEST(GeometryTransform, MirrorsThenTurnsThenCrops) {
     EXPECT_EQ(Transformed({&params, kSize, 180, false, true, &other}, kPoint), (POINT{10, 5}));
 }
 
+// The crop's left edge and its width are each rounded; where the two reach past the image, the crop ends at its edge,
+// as the crop step of the develop does.
+TEST(GeometryTransform, ACropRoundedPastTheImageEndsAtItsEdge) {
+    constexpr SIZE kSize{100, 60};
+    struct Row {
+        double left, right;
+        LONG width;  // trunc(100 left + 0.5) + trunc(100 (right - left) + 0.5), at most 100, less the left edge.
+        LONG x;      // Where column 50 goes.
+    };
+    for (const Row& row : {Row{0.255, 1.0, 74, 24}, Row{0.005, 1.0, 99, 49}, Row{0.005, 0.5, 50, 49}}) {
+        SCOPED_TRACE(row.left);
+        CDevelopParams params;
+        params.Crop.Active = 1;
+        params.Crop.Left = row.left;
+        params.Crop.Right = row.right;
+        CDevelopGeometryTransform transform(&params, kSize);
+        transform.CalcStageSizes();
+        EXPECT_EQ(transform.GetStageSize(Stage::Final), (SIZE{row.width, kSize.cy}));
+        EXPECT_EQ(transform.TransformPoint({50, 20}).x, row.x);
+    }
+}
+
 TEST(GeometrySettings, TheLensZoomKeepsTheFrameFilled) {
     const std::tuple<int, int, int> rows[] = {{0, 0, 100},  {-35, 0, 103}, {35, 1, 98},
                                               {100, 1, 93}, {100, 0, 93},  {50, 0, 96}};
