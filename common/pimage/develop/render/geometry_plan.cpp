@@ -69,7 +69,7 @@ RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     const POINT middle{Saturate((std::int64_t{rect.left} + rect.right) / 2),
                        Saturate((std::int64_t{rect.top} + rect.bottom) / 2)};
     points.insert(points.end(), {{middle.x, rect.top}, {middle.x, last.y}, {rect.left, middle.y}, {last.x, middle.y}});
-    const ManualLensCorrection manual = CalcRegionLensCorrection(oriented, settings);
+    const ManualLensCorrection manual = CalcManualLensCorrection(oriented, settings.LensDistortion);
     return MappedBounds(points, [&](std::span<POINT> mapped) {
         CDistortionCorrection::UnmapPoints(oriented, manual.amount, manual.model, manual.scalePercent, mapped, lens);
     });
@@ -138,12 +138,6 @@ RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
             CFreeAngleRotate::RotatePoints(oriented, StraightenDegrees(settings), points);
         }
     });
-}
-
-ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings) {
-    CDevelopLensDistortionParams lens = settings.LensDistortion;
-    lens.bLegacyScaleCalculation = 1;
-    return CalcManualLensCorrection(image, lens);
 }
 
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context) {

@@ -129,7 +129,8 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
 
     if (image && (IsLensDistortionActive(params) || NeedsColourLensCorrection(params))) {
         CDistortionCorrectionParams record = LensRecord(params, false);
-        if (params.LensDistortion.Active) SetManualCorrection(record, CalcRegionLensCorrection(part.size, params));
+        if (params.LensDistortion.Active)
+            SetManualCorrection(record, CalcManualLensCorrection(part.size, params.LensDistortion));
         record.m_useRegion = true;
         record.m_region = part.rect;
         record.m_imageSize = part.size;
