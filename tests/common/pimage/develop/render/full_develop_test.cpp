@@ -274,8 +274,9 @@ TEST(GeometryStage, APartEqualsThatWindowOfTheWhole) {
 }
 
 // Of the recipe's range, in percent: each step reports over its share, weighted 1 for the turn, 0.2 for the mirror and
-// 1 for straightening, and 0.1 for a crop of its own. The turn reports over the first 0.3 of its share only; the crop
-// reports over all of the callback's range, whatever the recipe's. Straightening reports rows, which are not counted.
+// 1 for straightening, 5 for the lens and 0.1 for a crop of its own. The turn counts 1 in the whole but takes a slice
+// of 0.3, where the next step starts; the crop reports over all of the callback's range, whatever the recipe's.
+// Straightening reports rows, which are not counted.
 TEST(GeometryStage, EachStepReportsWithinItsShareOfTheProgress) {
     struct Case {
         std::initializer_list<const char*> recipe;
@@ -286,6 +287,8 @@ TEST(GeometryStage, EachStepReportsWithinItsShareOfTheProgress) {
         {{"QuarterTurn"}, false, {{0, 0.3}}},
         {{"QuarterTurn"}, true, {{0, 0.2 / 1.2}, {0.2 / 1.2, 0.5 / 1.2}}},
         {{"QuarterTurn", "Straighten"}, false, {{0, 0.15}}},
+        {{"QuarterTurn", "Perspective"}, false, {{0, 0.15}, {0.15, 0.65}}},
+        {{"QuarterTurn", "Perspective"}, true, {{0, 0.2 / 2.2}, {0.2 / 2.2, 0.5 / 2.2}, {0.5 / 2.2, 1.5 / 2.2}}},
         {{"Crop"}, false, {{-0.0, -1.0}}},
         {{"QuarterTurn", "Crop", "Heal"}, false, {{0, 0.3 / 1.1}, {-0.0, -1.0}}},
     };
