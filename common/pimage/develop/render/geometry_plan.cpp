@@ -57,7 +57,9 @@ RECT UndoStraighten(SIZE oriented, const RECT& rect, const DevelopSettings& sett
                       (std::int64_t{oriented.cy} - turnedBack.cy + 1) / 2);
 }
 
-// Edges bend, so their middles count as well.
+// Edges bend, so more of their points count than the corners. The built-in model moves each point along its line
+// through the image's middle, so an edge reaches furthest at its ends or at its point nearest that middle; the
+// middles of the edges stand in for a lens of the library.
 RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
     std::shared_ptr<CLensFunModWrapper> lens;
     if (settings.LensDistortion.bIsAutoCorrectionEnabled) {
@@ -68,8 +70,12 @@ RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     const POINT last = points[2];
     const POINT middle{Saturate((std::int64_t{rect.left} + rect.right) / 2),
                        Saturate((std::int64_t{rect.top} + rect.bottom) / 2)};
-    points.insert(points.end(), {{middle.x, rect.top}, {middle.x, last.y}, {rect.left, middle.y}, {last.x, middle.y}});
-    const ManualLensCorrection manual = CalcRegionLensCorrection(oriented, settings);
+    const POINT nearest{std::clamp(oriented.cx / 2, rect.left, std::max(rect.left, last.x)),
+                        std::clamp(oriented.cy / 2, rect.top, std::max(rect.top, last.y))};
+    for (const POINT along : {middle, nearest}) {
+        points.insert(points.end(), {{along.x, rect.top}, {along.x, last.y}, {rect.left, along.y}, {last.x, along.y}});
+    }
+    const ManualLensCorrection manual = CalcManualLensCorrection(oriented, settings.LensDistortion);
     return MappedBounds(points, [&](std::span<POINT> mapped) {
         CDistortionCorrection::UnmapPoints(oriented, manual.amount, manual.model, manual.scalePercent, mapped, lens);
     });
@@ -138,12 +144,6 @@ RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
             CFreeAngleRotate::RotatePoints(oriented, StraightenDegrees(settings), points);
         }
     });
-}
-
-ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings) {
-    CDevelopLensDistortionParams lens = settings.LensDistortion;
-    lens.bLegacyScaleCalculation = 1;
-    return CalcManualLensCorrection(image, lens);
 }
 
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context) {

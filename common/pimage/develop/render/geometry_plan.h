@@ -31,8 +31,6 @@ struct Orientation {
 
 // Where perspective correction and straightening put a part of the oriented image.
 RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings);
-// The manual lens correction of a partial render, which always zooms by the legacy rule.
-ManualLensCorrection CalcRegionLensCorrection(SIZE image, const DevelopSettings& settings);
 
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context);
 

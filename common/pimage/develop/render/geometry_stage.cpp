@@ -16,7 +16,7 @@ namespace {
 
 constexpr double kMirrorWeight = 0.2;
 constexpr double kTurnWeight = 1.0;
-constexpr double kTurnReported = 0.3;
+constexpr double kTurnSlice = 0.3;
 constexpr double kLensWeight = 5.0;
 constexpr double kWarpWeight = 1.0;
 constexpr double kCropWeight = 0.1;
@@ -33,8 +33,8 @@ CDIBPtr Orient(CDIBPtr image, const Orientation& orientation, ProgressShares& sh
     if (!image) return {};
     const DIBFlags flags = image->GetFlags();
     if (orientation.mirror) image = FlipDIB(image, false, true, shares.Take(kMirrorWeight));
-    if (orientation.degrees != 0)
-        image = RotateDIB(image, orientation.degrees, shares.Take(kTurnWeight, kTurnReported));
+    // The turn counts its whole weight in the total, but takes only its slice of it.
+    if (orientation.degrees != 0) image = RotateDIB(image, orientation.degrees, shares.Take(kTurnSlice));
     if (image) image->AddFlags(flags);
     return image;
 }
@@ -129,7 +129,8 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
 
     if (image && (IsLensDistortionActive(params) || NeedsColourLensCorrection(params))) {
         CDistortionCorrectionParams record = LensRecord(params, false);
-        if (params.LensDistortion.Active) SetManualCorrection(record, CalcRegionLensCorrection(part.size, params));
+        if (params.LensDistortion.Active)
+            SetManualCorrection(record, CalcManualLensCorrection(part.size, params.LensDistortion));
         record.m_useRegion = true;
         record.m_region = part.rect;
         record.m_imageSize = part.size;

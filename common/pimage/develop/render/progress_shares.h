@@ -12,13 +12,11 @@ public:
     ProgressShares(Progress whole, double totalWeight) : m_whole(whole), m_total(totalWeight) {}
 
     // With a total of 0, every stage gets the whole.
-    Progress Take(double weight) { return Take(weight, weight); }
-    // A stage that counts `weight` but reports only over the first `reported` of it.
-    Progress Take(double weight, double reported) {
+    Progress Take(double weight) {
         if (m_total <= 0) return m_whole;
         const double start = m_used;
         m_used = std::min(m_used + weight, m_total);
-        return m_whole.Part(start / m_total, std::min(start + reported, m_total) / m_total);
+        return m_whole.Part(start / m_total, m_used / m_total);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include <ranges>
 
 #include "common/pimage/develop/render/develop_entry.h"
+#include "common/pimage/filters/geometry/distortion_correction.h"
 #include "common/pimage/filters/geometry/free_angle_rotate.h"
 #include "common/pimage/image/rotate.h"
 #include "platform/debug_output.h"
@@ -273,8 +274,9 @@ TEST(GeometryStage, APartEqualsThatWindowOfTheWhole) {
 }
 
 // Of the recipe's range, in percent: each step reports over its share, weighted 1 for the turn, 0.2 for the mirror and
-// 1 for straightening, and 0.1 for a crop of its own. The turn reports over the first 0.3 of its share only; the crop
-// reports over all of the callback's range, whatever the recipe's. Straightening reports rows, which are not counted.
+// 1 for straightening, 5 for the lens and 0.1 for a crop of its own. The turn counts 1 in the whole but takes a slice
+// of 0.3, where the next step starts; the crop reports over all of the callback's range, whatever the recipe's.
+// Straightening reports rows, which are not counted.
 TEST(GeometryStage, EachStepReportsWithinItsShareOfTheProgress) {
     struct Case {
         std::initializer_list<const char*> recipe;
@@ -285,6 +287,8 @@ TEST(GeometryStage, EachStepReportsWithinItsShareOfTheProgress) {
         {{"QuarterTurn"}, false, {{0, 0.3}}},
         {{"QuarterTurn"}, true, {{0, 0.2 / 1.2}, {0.2 / 1.2, 0.5 / 1.2}}},
         {{"QuarterTurn", "Straighten"}, false, {{0, 0.15}}},
+        {{"QuarterTurn", "Perspective"}, false, {{0, 0.15}, {0.15, 0.65}}},
+        {{"QuarterTurn", "Perspective"}, true, {{0, 0.2 / 2.2}, {0.2 / 2.2, 0.5 / 2.2}, {0.5 / 2.2, 1.5 / 2.2}}},
         {{"Crop"}, false, {{-0.0, -1.0}}},
         {{"QuarterTurn", "Crop", "Heal"}, false, {{0, 0.3 / 1.1}, {-0.0, -1.0}}},
     };
@@ -414,6 +418,41 @@ constexpr std::wstring_view kLocalExposure =
     <int id="TuningGradients.Active">1</int><int id="TuningGradients.[2].Enabled">1</int>
     <int id="TuningGradients.[2].Active">1</int><float id="TuningGradients.[2].Exposure">1</float>
     <string id="Platform">win</string></parameters></command>)";
+
+// The lens moves each point along its line through the image's middle, so an edge of a region that spans the middle
+// column or row reaches furthest at its ends or where it passes nearest the middle, which is not the edge's own middle.
+// Every pixel of each edge is unmapped here; the region's source holds them, the pixel that interpolation reads
+// beyond and the region itself, and little more.
+TEST(GeometryPlan, ALensRegionSourceHoldsWhereEveryPixelOfItsEdgesComesFrom) {
+    constexpr SIZE kSource{1440, 1024};
+    // The zoom of the whole image's correction, which keeps the middle of its nearer edge in place.
+    const std::pair<int, int> kAmounts[] = {{-60, 106}, {60, 95}};
+    const RECT kRegions[] = {{360, 112, 1440, 300}, {360, 724, 1440, 912}, {0, 112, 1080, 300}, {100, 360, 300, 900}};
+    for (const auto& [amount, zoom] : kAmounts) {
+        CDevelopParams params;
+        params.LensDistortion.Active = 1;
+        params.LensDistortion.nCorrection = amount;
+        for (const RECT& region : kRegions) {
+            SCOPED_TRACE(testing::Message() << amount << " at " << region.left << ", " << region.top);
+            std::vector<POINT> edges;
+            for (LONG x = region.left; x < region.right; ++x)
+                edges.insert(edges.end(), {{x, region.top}, {x, region.bottom - 1}});
+            for (LONG y = region.top; y < region.bottom; ++y)
+                edges.insert(edges.end(), {{region.left, y}, {region.right - 1, y}});
+            CDistortionCorrection::UnmapPoints(kSource, std::abs(amount),
+                                               amount < 0 ? DistortionModel::Pincushion : DistortionModel::Barrel, zoom,
+                                               edges, nullptr);
+            const auto [left, right] = std::ranges::minmax(edges | std::views::transform(&POINT::x));
+            const auto [top, bottom] = std::ranges::minmax(edges | std::views::transform(&POINT::y));
+            const RECT source{0, 0, kSource.cx, kSource.cy};
+            // The lens step gives back the part that it reads, which must hold the region as well.
+            const RECT held = UnionRect(IntersectRect({left - 1, top - 1, right + 2, bottom + 2}, source), region);
+            const RECT needed = GeometryReverseTransformROI(params, {}, kSource, region);
+            EXPECT_EQ(UnionRect(needed, held), needed);
+            EXPECT_EQ(IntersectRect(needed, InflateRect(held, 1, 1)), needed);
+        }
+    }
+}
 
 TEST(DevelopEntry, RendersADocumentWithTheCallersMasks) {
     DevelopRequest request{.settingsXml = kLocalExposure};

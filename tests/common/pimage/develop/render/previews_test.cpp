@@ -182,14 +182,21 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     constexpr int kRim = 2;
-    const std::vector<const char*> kRecipes[] = {
-        {"Distortion"}, {"Distortion", "Crop"}, {"Distortion", "Straighten"}, {"Distortion", "Perspective"},
-        {"Straighten"}, {"Straighten", "Crop"},
+    // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place.
+    const std::pair<std::vector<const char*>, int> kRecipes[] = {
+        {{"Distortion"}, -60},
+        {{"Distortion"}, 30},
+        {{"Distortion", "Crop"}, -60},
+        {{"Distortion", "Straighten"}, -60},
+        {{"Distortion", "Straighten"}, 60},
+        {{"Distortion", "Perspective"}, -60},
+        {{"Straighten"}, 0},
+        {{"Straighten", "Crop"}, 0},
     };
-    for (const auto& recipe : kRecipes) {
+    for (const auto& [recipe, amount] : kRecipes) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
-        params.LensDistortion.nCorrection = -60;
+        params.LensDistortion.nCorrection = amount;
         CDevelopRenderContext context;
         context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
         context.firstDistortionOption = RGB(40, 200, 90);
@@ -205,8 +212,9 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
                     // Outside its outline on the right and at the bottom, perspective keeps pixels of the source at
                     // the output's own position, which a region counts from its own corner.
                     if (params.Perspective.Active && (left == free.cx || top == free.cy)) continue;
-                    SCOPED_TRACE(testing::Message() << recipe.front() << " and " << recipe.back() << ", " << region.cx
-                                                    << " x " << region.cy << " at " << left << ", " << top);
+                    SCOPED_TRACE(testing::Message()
+                                 << recipe.front() << " and " << recipe.back() << " by " << amount << ", " << region.cx
+                                 << " x " << region.cy << " at " << left << ", " << top);
                     context.region = {left, top, left + region.cx, top + region.cy};
                     const CDIBPtr shown = Develop(context.workingImage, params, context);
                     ASSERT_TRUE(shown);
