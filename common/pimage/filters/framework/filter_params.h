@@ -58,6 +58,9 @@ struct RuledField {
     Rule rule;
 };
 
+template <class Field, class Rule>
+RuledField(const Field&, Rule) -> RuledField<Field, Rule>;
+
 // The tuple that Compared() answers when a field has a rule of its own: it keeps the plain fields as references.
 //
 //     auto Compared() const { return ComparedFields(RuledField{m_points, SamePoints}, m_sizes); }
