@@ -176,20 +176,37 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 }
 
 // A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a straightened
-// picture has corners of fill that nothing of the source reaches. Each region, at the corners, the middles of the edges
-// and the centre, and a small one in each corner, is that window of the full develop but for the interpolation at its
-// rim.
+// picture has corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at
+// each pixel's own place in the whole output, which a region lies apart from. Each region, at the corners, the middles
+// of the edges and the centre, and a small one in each corner, is that window of the full develop but for the
+// interpolation at its rim.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     constexpr int kRim = 2;
     const std::vector<const char*> kRecipes[] = {
-        {"Distortion"}, {"Distortion", "Crop"}, {"Distortion", "Straighten"}, {"Distortion", "Perspective"},
-        {"Straighten"}, {"Straighten", "Crop"},
+        {"Distortion"},
+        {"Distortion", "Crop"},
+        {"Distortion", "Straighten"},
+        {"Distortion", "Perspective"},
+        {"Straighten"},
+        {"Straighten", "Crop"},
+        {"Perspective"},
+        {"Perspective", "Crop"},
+        {"Distortion", "Perspective", "Crop"},
     };
+    // Perspective leaves fill in its lower corners. This crop keeps the left one, and moves its left and bottom edges
+    // away from the picture's.
+    const CDevelopCropParams intoTheFill = [] {
+        CDevelopCropParams crop;
+        crop.Active = 1;
+        crop.Left = 0.02, crop.Top = 0.3, crop.Right = 0.97, crop.Bottom = 0.9;
+        return crop;
+    }();
     for (const auto& recipe : kRecipes) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
         params.LensDistortion.nCorrection = -60;
+        if (params.Perspective.Active && params.Crop.Active) params.Crop = intoTheFill;
         CDevelopRenderContext context;
         context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
         context.firstDistortionOption = RGB(40, 200, 90);
@@ -202,9 +219,6 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
             for (const LONG left : {LONG{0}, free.cx / 2, free.cx}) {
                 for (const LONG top : {LONG{0}, free.cy / 2, free.cy}) {
                     if (region.cx < 120 && (left == free.cx / 2 || top == free.cy / 2)) continue;
-                    // Outside its outline on the right and at the bottom, perspective keeps pixels of the source at
-                    // the output's own position, which a region counts from its own corner.
-                    if (params.Perspective.Active && (left == free.cx || top == free.cy)) continue;
                     SCOPED_TRACE(testing::Message() << recipe.front() << " and " << recipe.back() << ", " << region.cx
                                                     << " x " << region.cy << " at " << left << ", " << top);
                     context.region = {left, top, left + region.cx, top + region.cy};
