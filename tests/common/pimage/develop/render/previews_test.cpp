@@ -183,30 +183,31 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     constexpr int kRim = 2;
-    const std::vector<const char*> kRecipes[] = {
-        {"Distortion"},
-        {"Distortion", "Crop"},
-        {"Distortion", "Straighten"},
-        {"Distortion", "Perspective"},
-        {"Straighten"},
-        {"Straighten", "Crop"},
-        {"Perspective"},
-        {"Perspective", "Crop"},
-        {"Distortion", "Perspective", "Crop"},
+    struct Case {
+        std::vector<const char*> recipe;
+        // Perspective tilted across as well, which puts fill above and below its outline, and a crop that keeps
+        // fill at the top and the side and whose edges lie apart from the picture's.
+        bool intoTheFill = false;
     };
-    // Perspective leaves fill in its lower corners. This crop keeps the left one, and moves its left and bottom edges
-    // away from the picture's.
-    const CDevelopCropParams intoTheFill = [] {
-        CDevelopCropParams crop;
-        crop.Active = 1;
-        crop.Left = 0.02, crop.Top = 0.3, crop.Right = 0.97, crop.Bottom = 0.9;
-        return crop;
-    }();
-    for (const auto& recipe : kRecipes) {
+    const Case kCases[] = {
+        {{"Distortion"}},
+        {{"Distortion", "Crop"}},
+        {{"Distortion", "Straighten"}},
+        {{"Distortion", "Perspective"}},
+        {{"Straighten"}},
+        {{"Straighten", "Crop"}},
+        {{"Perspective"}, true},
+        {{"Perspective", "Crop"}, true},
+        {{"Distortion", "Perspective", "Crop"}, true},
+    };
+    for (const auto& [recipe, intoTheFill] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
         params.LensDistortion.nCorrection = -60;
-        if (params.Perspective.Active && params.Crop.Active) params.Crop = intoTheFill;
+        if (intoTheFill) {
+            params.Perspective.TrapezoidV = 10;
+            params.Crop.Left = 0.02, params.Crop.Top = 0.02, params.Crop.Right = 0.97, params.Crop.Bottom = 0.75;
+        }
         CDevelopRenderContext context;
         context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
         context.firstDistortionOption = RGB(40, 200, 90);
@@ -219,7 +220,7 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
             for (const LONG left : {LONG{0}, free.cx / 2, free.cx}) {
                 for (const LONG top : {LONG{0}, free.cy / 2, free.cy}) {
                     if (region.cx < 120 && (left == free.cx / 2 || top == free.cy / 2)) continue;
-                    SCOPED_TRACE(testing::Message() << recipe.front() << " and " << recipe.back() << ", " << region.cx
+                    SCOPED_TRACE(testing::Message() << recipe.front() << " to " << recipe.back() << ", " << region.cx
                                                     << " x " << region.cy << " at " << left << ", " << top);
                     context.region = {left, top, left + region.cx, top + region.cy};
                     const CDIBPtr shown = Develop(context.workingImage, params, context);
