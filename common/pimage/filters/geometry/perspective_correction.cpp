@@ -116,33 +116,27 @@ Frame FrameOf(const Placement& placement) {
 }
 
 // A pixel outside the outline keeps the source pixel at its own position in the kept output, counted in memory order
-// of the whole source and limited to it, so that a window keeps what the whole keeps. A source that does not hold that
-// pixel gives its nearest one.
+// of the whole source, so that a window keeps what the whole keeps. A position past the source, or one that a part of
+// the source does not hold, gives the nearest pixel that it holds.
 class KeptPositions {
 public:
     KeptPositions(const Placement& placement, SIZE held)
-        : m_whole{RectWidth(placement.whole), RectHeight(placement.whole)},
-          m_held(held),
-          m_columnShift(std::int64_t{placement.wanted.left} - placement.kept.left),
-          m_rowShift(std::int64_t{placement.kept.bottom} - placement.wanted.bottom),
-          m_heldLeft(placement.held.left),
-          m_heldFromBottom(std::int64_t{m_whole.cy} - placement.held.bottom) {}
+        : m_held(held),
+          m_columnShift(std::int64_t{placement.wanted.left} - placement.kept.left - placement.held.left),
+          m_rowShift(std::int64_t{placement.kept.bottom} - placement.wanted.bottom -
+                     (std::int64_t{RectHeight(placement.whole)} - placement.held.bottom)) {}
 
-    int Column(int x) const { return Place(x + m_columnShift, m_whole.cx, m_heldLeft, m_held.cx); }
-    int Row(int y) const { return Place(y + m_rowShift, m_whole.cy, m_heldFromBottom, m_held.cy); }
+    int Column(int x) const { return Nearest(x + m_columnShift, m_held.cx); }
+    int Row(int y) const { return Nearest(y + m_rowShift, m_held.cy); }
 
 private:
-    static int Place(std::int64_t position, LONG whole, std::int64_t heldStart, LONG held) {
-        const std::int64_t inWhole = std::clamp<std::int64_t>(position, 0, std::max<std::int64_t>(whole - 1, 0));
-        return static_cast<int>(std::clamp<std::int64_t>(inWhole - heldStart, 0, std::max<std::int64_t>(held - 1, 0)));
+    static int Nearest(std::int64_t position, LONG size) {
+        return static_cast<int>(std::clamp<std::int64_t>(position, 0, std::max<LONG>(size - 1, 0)));
     }
 
-    SIZE m_whole;
     SIZE m_held;
-    std::int64_t m_columnShift;
-    std::int64_t m_rowShift;
-    std::int64_t m_heldLeft;
-    std::int64_t m_heldFromBottom;
+    std::int64_t m_columnShift;  // From the output's column to the source's.
+    std::int64_t m_rowShift;     // From the output's memory row to the source's.
 };
 
 template <class Layout>

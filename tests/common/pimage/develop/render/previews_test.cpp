@@ -206,7 +206,7 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         params.LensDistortion.nCorrection = -60;
         if (intoTheFill) {
             params.Perspective.TrapezoidV = 10;
-            params.Crop.Left = 0.02, params.Crop.Top = 0.02, params.Crop.Right = 0.97, params.Crop.Bottom = 0.75;
+            params.Crop.Left = 0.05, params.Crop.Top = 0.02, params.Crop.Right = 1, params.Crop.Bottom = 0.75;
         }
         CDevelopRenderContext context;
         context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
