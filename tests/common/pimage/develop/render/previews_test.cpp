@@ -176,27 +176,42 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 }
 
 // A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a straightened
-// picture has corners of fill that nothing of the source reaches. Each region, at the corners, the middles of the edges
-// and the centre, and a small one in each corner, is that window of the full develop but for the interpolation at its
-// rim.
+// picture has corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at
+// each pixel's own place in the whole output, which a region lies apart from. Each region, at the corners, the middles
+// of the edges and the centre, and a small one in each corner, is that window of the full develop but for the
+// interpolation at its rim.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     constexpr int kRim = 2;
-    // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place.
-    const std::pair<std::vector<const char*>, int> kRecipes[] = {
-        {{"Distortion"}, -60},
+    struct Case {
+        std::vector<const char*> recipe;
+        // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place.
+        int amount = -60;
+        // Perspective tilted across as well, which puts fill above and below its outline, and a crop that keeps
+        // fill at the top and the side and whose edges lie apart from the picture's.
+        bool intoTheFill = false;
+    };
+    const Case kCases[] = {
+        {{"Distortion"}},
         {{"Distortion"}, 30},
-        {{"Distortion", "Crop"}, -60},
-        {{"Distortion", "Straighten"}, -60},
+        {{"Distortion", "Crop"}},
+        {{"Distortion", "Straighten"}},
         {{"Distortion", "Straighten"}, 60},
-        {{"Distortion", "Perspective"}, -60},
+        {{"Distortion", "Perspective"}},
         {{"Straighten"}, 0},
         {{"Straighten", "Crop"}, 0},
+        {{"Perspective"}, 0, true},
+        {{"Perspective", "Crop"}, 0, true},
+        {{"Distortion", "Perspective", "Crop"}, -60, true},
     };
-    for (const auto& [recipe, amount] : kRecipes) {
+    for (const auto& [recipe, amount, intoTheFill] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
         params.LensDistortion.nCorrection = amount;
+        if (intoTheFill) {
+            params.Perspective.TrapezoidV = 10;
+            params.Crop.Left = 0.05, params.Crop.Top = 0.02, params.Crop.Right = 1, params.Crop.Bottom = 0.75;
+        }
         CDevelopRenderContext context;
         context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
         context.firstDistortionOption = RGB(40, 200, 90);
@@ -209,11 +224,8 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
             for (const LONG left : {LONG{0}, free.cx / 2, free.cx}) {
                 for (const LONG top : {LONG{0}, free.cy / 2, free.cy}) {
                     if (region.cx < 120 && (left == free.cx / 2 || top == free.cy / 2)) continue;
-                    // Outside its outline on the right and at the bottom, perspective keeps pixels of the source at
-                    // the output's own position, which a region counts from its own corner.
-                    if (params.Perspective.Active && (left == free.cx || top == free.cy)) continue;
                     SCOPED_TRACE(testing::Message()
-                                 << recipe.front() << " and " << recipe.back() << " by " << amount << ", " << region.cx
+                                 << recipe.front() << " to " << recipe.back() << " by " << amount << ", " << region.cx
                                  << " x " << region.cy << " at " << left << ", " << top);
                     context.region = {left, top, left + region.cx, top + region.cy};
                     const CDIBPtr shown = Develop(context.workingImage, params, context);
