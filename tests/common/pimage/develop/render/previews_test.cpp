@@ -135,6 +135,8 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
             for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"})
                 ControlNamed(name).apply(params, kSize);
             if (mode == RetouchCache) ControlNamed("Heal").apply(params, kSize);
+            // The other two show the working image in the geometry it was developed to.
+            if (mode == DetailCache || mode == GeometryCache) ControlNamed("Vignette").apply(params, kSize);
             CDevelopRenderContext full = context;
             full.renderMode = Full;
             full.demosaic = false;
@@ -203,6 +205,8 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {{"Perspective"}, 0, true},
         {{"Perspective", "Crop"}, 0, true},
         {{"Distortion", "Perspective", "Crop"}, -60, true},
+        {{"Vignette"}, 0},
+        {{"Vignette", "Crop"}, 0},
     };
     for (const auto& [recipe, amount, intoTheFill] : kCases) {
         CDevelopParams params;
@@ -217,7 +221,9 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         context.firstDistortionOption = RGB(40, 200, 90);
         const CDIBPtr expected = Develop(context.sourceImage, params, context);
         context.renderMode = DetailCache;
-        context.workingImage = CreateDIBLike(*expected);
+        // Without a change of geometry the preview works on the working image itself.
+        const bool moves = std::ranges::any_of(recipe, [](const char* name) { return ControlNamed(name).isGeometry; });
+        context.workingImage = moves ? CreateDIBLike(*expected) : context.sourceImage;
         const SIZE developed = expected->GetSize();
         for (const SIZE region : {SIZE{120, 90}, SIZE{12, 9}}) {
             const SIZE free{developed.cx - region.cx, developed.cy - region.cy};
