@@ -7,6 +7,7 @@
 #include "common/pimage/develop/corrections/lens/vignette_correction.h"
 #include "common/pimage/develop/corrections/lighting/local_contrast.h"
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
+#include "platform/parallel.h"
 #include "tests/support/test_mosaics.h"
 
 namespace ovk::bench {
@@ -50,6 +51,34 @@ void LevelsStep(benchmark::State& state) {
     }
 }
 BENCHMARK(LevelsStep)->Arg(4)->Arg(100)->Arg(2000)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The pixel loop of local contrast alone, on one thread and level images made beforehand. The arguments are the pixel
+// format, the tone-table switch and whether the output histogram is counted.
+void LocalContrastLoop(benchmark::State& state) {
+    const platform::ScopedProcessorCount processors(1);
+    const auto format = static_cast<PixelFormat>(state.range(0));
+    const CDIBPtr src = test::SceneImage(3000, 2000, format);
+    const CDIBPtr levels = test::SceneImage(3000, 2000, PixelFormat::Gray8);
+    CLocalContrastEnhancementParams params;
+    for (int i = 0; i < 256; ++i) {
+        params.whiteCurve.push_back(0.9 + i / 400.0);
+        params.blackCurve.push_back(1.0 + i / 1000.0);
+    }
+    params.channelMix = 60;
+    params.toneTableMode = state.range(1) != 0;
+    LevelCounts counts{};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            ApplyLevels(*src, {levels, levels}, params, src->GetRect(), state.range(2) != 0 ? &counts : nullptr, {}));
+    }
+}
+BENCHMARK(LocalContrastLoop)
+    ->ArgsProduct({{static_cast<int>(PixelFormat::Gray8), static_cast<int>(PixelFormat::BGR24),
+                    static_cast<int>(PixelFormat::RGBA64)},
+                   {0, 1},
+                   {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The arguments are the mode and the local saturation.
 void ColorProcessorPixel(benchmark::State& state) {

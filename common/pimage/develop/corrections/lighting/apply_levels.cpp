@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <numbers>
+#include <type_traits>
 
 #include "common/pimage/develop/corrections/lighting/local_contrast.h"
 #include "common/pimage/develop/corrections/lighting/local_tone_table.h"
@@ -38,19 +39,16 @@ public:
         }
     }
 
-    // Answers the bin of the output histogram that the pixel counts in.
+    // Answers the bin of the output histogram that the pixel counts in, or 0 when the caller counts nothing.
+    template <bool kCounted>
     int Apply(const Sample* input, int blackLevel, int whiteLevel, Sample* output) const {
         const double gain = m_params.whiteCurve[whiteLevel];
         const double blackFactor = m_params.blackCurve[blackLevel];
         const Values stretched = m_params.toneTableMode ? ThroughToneTable(input, whiteLevel, blackFactor)
                                                         : Stretch(input, gain, blackFactor);
         for (int c = 0; c < kColours; ++c) output[c] = BlendWithToneCurve(Layout::Round(stretched[c]), gain);
-        int bin = 0;
-        if constexpr (Layout::kIsGray) {
-            bin = std::min(Layout::kBits == 8 ? output[0] : (output[0] + 128) >> 8, 255);
-        } else {
-            // A colour pixel counts where its luminance lies once scaled, whatever the stretch made of its channels.
-            bin = Layout::Round(LuminanceOf(input) * gain * blackFactor) >> (Layout::kBits - 8);
+        const int bin = kCounted ? Bin(input, output[0], gain, blackFactor) : 0;
+        if constexpr (!Layout::kIsGray) {
             if (m_params.markClipping) MarkClipping(stretched, output);
         }
         for (int c = 0; c < kColours; ++c) output[c] = m_finish[output[c]];
@@ -66,6 +64,16 @@ private:
 
     static int LuminanceOf(const Sample* input) {
         return Luminance(input[Layout::kRed], input[Layout::kGreen], input[Layout::kBlue]);
+    }
+
+    // A grey pixel counts by its value; a colour pixel where its luminance lies once scaled, whatever the stretch made
+    // of its channels.
+    static int Bin(const Sample* input, Sample grey, double gain, double blackFactor) {
+        if constexpr (Layout::kIsGray) {
+            return std::min(Layout::kBits == 8 ? grey : (grey + 128) >> 8, 255);
+        } else {
+            return Layout::Round(LuminanceOf(input) * gain * blackFactor) >> (Layout::kBits - 8);
+        }
     }
 
     static std::vector<Sample> Tabulate(const std::function<double(double)>& curve) {
@@ -172,22 +180,28 @@ CDIBPtr StretchRows(const CDIB& src, const LocalLevels& levels, const CLocalCont
     const LevelStretch<Layout> stretch(params);
     const Rows<Layout> target(*output);
     std::mutex countsMutex;
-    const bool done = ParallelBands(target.Height(), progress, [&](int begin, int end) {
-        LevelCounts bandCounts{};
-        for (int y = begin; y < end; ++y) {
-            const int row = src.GetHeight() - rect.bottom + y;
-            const auto* input = ConstRows<Layout>(src).Pixel(rect.left, row);
-            const BYTE* black = levels.black->GetRow(row) + rect.left;
-            const BYTE* white = levels.white->GetRow(row) + rect.left;
-            auto* pixel = target.Row(y);
-            for (int x = 0; x < target.Width(); ++x, input += Layout::kChannels, pixel += Layout::kChannels) {
-                const int bin = stretch.Apply(input, black[x], white[x], pixel);
-                if (counts) ++bandCounts[bin];
+    // The bin is worked out only for a histogram that is counted.
+    const auto stretchBands = [&]<bool kCounted>(std::bool_constant<kCounted>) {
+        return ParallelBands(target.Height(), progress, [&](int begin, int end) {
+            LevelCounts bandCounts{};
+            for (int y = begin; y < end; ++y) {
+                const int row = src.GetHeight() - rect.bottom + y;
+                const auto* input = ConstRows<Layout>(src).Pixel(rect.left, row);
+                const BYTE* black = levels.black->GetRow(row) + rect.left;
+                const BYTE* white = levels.white->GetRow(row) + rect.left;
+                auto* pixel = target.Row(y);
+                for (int x = 0; x < target.Width(); ++x, input += Layout::kChannels, pixel += Layout::kChannels) {
+                    const int bin = stretch.template Apply<kCounted>(input, black[x], white[x], pixel);
+                    if constexpr (kCounted) ++bandCounts[bin];
+                }
             }
-        }
-        const std::scoped_lock lock(countsMutex);
-        if (counts) std::ranges::transform(*counts, bandCounts, counts->begin(), std::plus());
-    });
+            if constexpr (kCounted) {
+                const std::scoped_lock lock(countsMutex);
+                std::ranges::transform(*counts, bandCounts, counts->begin(), std::plus());
+            }
+        });
+    };
+    const bool done = counts ? stretchBands(std::true_type()) : stretchBands(std::false_type());
     return done ? output : CDIBPtr();
 }
 

@@ -163,6 +163,31 @@ TEST(LocalContrast, FollowsItsFormulas) {
     }
 }
 
+// Counting the output histogram changes no pixel, painted clipping included; it counts every pixel once, except at
+// 24 and 32 bits, where it counts none.
+TEST(LocalContrast, CountingTheHistogramChangesNoPixel) {
+    const std::function<void(Params&)> modes[] = {
+        [](Params& p) { p = Curves(1.6, 1.1), p.channelMix = 40, p.markClipping = true; },
+        [](Params& p) { p = Curves(1.3, 0.9), p.toneTableMode = true, p.markClipping = true; },
+        [](Params& p) { p = Curves(1.4, 1.05), p.sCurve = true, p.brighten = 30, p.contrast = 20; },
+    };
+    for (const PixelFormat format : kLayoutFormats) {
+        const CDIBPtr src = NoiseImage(29, 13, format, 5);
+        const bool counted = IsGrayFormat(format) || format == PixelFormat::RGBA64;
+        for (const auto& mode : modes) {
+            Params params;
+            mode(params);
+            CLocalContrastEnhancement counting;
+            counting.m_collectOutputHistogram = true;
+            EXPECT_TRUE(SameImage(counting.Run(src, params), Enhance(src, params)))
+                << testing::PrintToString(format) << ", mode " << &mode - modes;
+            EXPECT_EQ(std::accumulate(counting.m_outputHistogram.begin(), counting.m_outputHistogram.end(), 0u),
+                      counted ? 29u * 13u : 0u)
+                << testing::PrintToString(format) << ", mode " << &mode - modes;
+        }
+    }
+}
+
 TEST(LocalContrast, KeepsLevelsOnlyForTheSameSizeAndSettings) {
     CLocalContrastEnhancement filter;
     filter.m_collectClipping = filter.m_collectOutputHistogram = true;

@@ -91,6 +91,20 @@ struct Stretch {
     double (*blackFactor)(int blackLevel);
 };
 
+// The filter's record for a stretch, with the radii that every case uses.
+CLocalContrastEnhancementParams ParamsOf(const Stretch& stretch) {
+    CLocalContrastEnhancementParams params;
+    for (int i = 0; i < 256; ++i) {
+        params.whiteCurve.push_back(stretch.gain(i));
+        params.blackCurve.push_back(stretch.blackFactor(i));
+    }
+    params.whiteRadius = 12;
+    params.blackRadius = 5;
+    params.channelMix = stretch.channelMix;
+    params.scaleBlackByWhite = stretch.scaleBlackByWhite;
+    return params;
+}
+
 double Rounded(double value, int max) {
     return value <= -0.5 ? 0 : value >= max + 0.5 ? max : std::trunc(value + 0.5);
 }
@@ -152,15 +166,7 @@ TEST(LocalContrastTones, TheStretchMixesChannelsAndLuminanceAndTakesOffTheBlack)
         CLocalContrastEnhancement filter;
         filter.m_collectOutputHistogram = true;
         for (const Stretch& stretch : cases) {
-            CLocalContrastEnhancementParams params;
-            for (int i = 0; i < 256; ++i) {
-                params.whiteCurve.push_back(stretch.gain(i));
-                params.blackCurve.push_back(stretch.blackFactor(i));
-            }
-            params.whiteRadius = 12;
-            params.blackRadius = 5;
-            params.channelMix = stretch.channelMix;
-            params.scaleBlackByWhite = stretch.scaleBlackByWhite;
+            CLocalContrastEnhancementParams params = ParamsOf(stretch);
             const bool anyBoost = std::ranges::max(params.blackCurve) > 1.0;
             const CDIBPtr result = filter.Run(src, params);
             ASSERT_TRUE(result);
@@ -210,15 +216,7 @@ TEST(LocalContrastTones, TheDeepHistogramCountsTheScaledSourceLuminance) {
     CLocalContrastEnhancement filter;
     filter.m_collectOutputHistogram = true;
     for (const auto& [name, toneTable, stretch] : cases) {
-        CLocalContrastEnhancementParams params;
-        for (int i = 0; i < 256; ++i) {
-            params.whiteCurve.push_back(stretch.gain(i));
-            params.blackCurve.push_back(stretch.blackFactor(i));
-        }
-        params.whiteRadius = 12;
-        params.blackRadius = 5;
-        params.channelMix = stretch.channelMix;
-        params.scaleBlackByWhite = stretch.scaleBlackByWhite;
+        CLocalContrastEnhancementParams params = ParamsOf(stretch);
         params.toneTableMode = toneTable;
         ASSERT_TRUE(filter.Run(src, params)) << name;
         const CDIBPtr& black = filter.GetDarkeningLevelImage();
