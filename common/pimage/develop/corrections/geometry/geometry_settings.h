@@ -26,6 +26,12 @@ struct ManualLensCorrection {
     int amount = 0;
     DistortionModel model = DistortionModel::Barrel;
     int scalePercent = 100;  // Keeps the frame about filled.
+
+    // Whether each point of a picture comes from further out than the points nearer its middle, within the radius
+    // up to which the correction bends; only then do the sources of a few points bound those of the points between
+    // them. A strong pincushion correction leaves the picture's outer parts no source radius and flips them across
+    // the middle.
+    bool KeepsOrder() const;
 };
 
 ManualLensCorrection CalcManualLensCorrection(SIZE image, const CDevelopLensDistortionParams& lens);

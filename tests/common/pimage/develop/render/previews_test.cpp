@@ -175,28 +175,41 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
     }
 }
 
-// A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a straightened
-// picture has corners of fill that nothing of the source reaches. Each region, at the corners, the middles of the edges
-// and the centre, and a small one in each corner, is that window of the full develop but for the interpolation at its
-// rim.
+// A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a stronger one
+// folds the corners across the middle, and no points of a region then bound what it reads; a straightened picture has
+// corners of fill that nothing of the source reaches. Each region, at the corners, the middles of the edges and the
+// centre, a small one in each corner, and the row's own, is that window of the full develop but for the interpolation
+// at its rim.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     constexpr int kRim = 2;
-    // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place.
-    const std::pair<std::vector<const char*>, int> kRecipes[] = {
+    struct Case {
+        std::vector<const char*> recipe;
+        int amount;
+        std::vector<RECT> regions = {};
+        bool legacyZoom = false;
+    };
+    // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place. One that
+    // pushes out so far that its old zoom brings the corners past the radius where the correction stops bending.
+    const Case kCases[] = {
         {{"Distortion"}, -60},
+        {{"Distortion"}, -80, {{0, 16, 120, 106}, {0, 112, 60, 232}}},
+        {{"Distortion"}, -100, {{0, 16, 120, 106}, {200, 0, 320, 90}}},
         {{"Distortion"}, 30},
+        {{"Distortion"}, 1300, {{140, 100, 200, 150}}, true},
         {{"Distortion", "Crop"}, -60},
         {{"Distortion", "Straighten"}, -60},
+        {{"Distortion", "Straighten"}, -100, {{40, 16, 160, 106}, {180, 0, 300, 90}}},
         {{"Distortion", "Straighten"}, 60},
         {{"Distortion", "Perspective"}, -60},
         {{"Straighten"}, 0},
         {{"Straighten", "Crop"}, 0},
     };
-    for (const auto& [recipe, amount] : kRecipes) {
+    for (const auto& [recipe, amount, own, legacyZoom] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
         params.LensDistortion.nCorrection = amount;
+        params.LensDistortion.bLegacyScaleCalculation = legacyZoom;
         CDevelopRenderContext context;
         context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
         context.firstDistortionOption = RGB(40, 200, 90);
@@ -204,6 +217,7 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         context.renderMode = DetailCache;
         context.workingImage = CreateDIBLike(*expected);
         const SIZE developed = expected->GetSize();
+        std::vector<RECT> regions = own;
         for (const SIZE region : {SIZE{120, 90}, SIZE{12, 9}}) {
             const SIZE free{developed.cx - region.cx, developed.cy - region.cy};
             for (const LONG left : {LONG{0}, free.cx / 2, free.cx}) {
@@ -212,17 +226,19 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
                     // Outside its outline on the right and at the bottom, perspective keeps pixels of the source at
                     // the output's own position, which a region counts from its own corner.
                     if (params.Perspective.Active && (left == free.cx || top == free.cy)) continue;
-                    SCOPED_TRACE(testing::Message()
-                                 << recipe.front() << " and " << recipe.back() << " by " << amount << ", " << region.cx
-                                 << " x " << region.cy << " at " << left << ", " << top);
-                    context.region = {left, top, left + region.cx, top + region.cy};
-                    const CDIBPtr shown = Develop(context.workingImage, params, context);
-                    ASSERT_TRUE(shown);
-                    const RECT inside{kRim, kRim, region.cx - kRim, region.cy - kRim};
-                    EXPECT_LE(MaxDifference(Window(shown, inside), Window(Window(expected, context.region), inside)),
-                              1);
+                    regions.push_back({left, top, left + region.cx, top + region.cy});
                 }
             }
+        }
+        for (const RECT& region : regions) {
+            SCOPED_TRACE(testing::Message()
+                         << recipe.front() << " and " << recipe.back() << " by " << amount << ", " << RectWidth(region)
+                         << " x " << RectHeight(region) << " at " << region.left << ", " << region.top);
+            context.region = region;
+            const CDIBPtr shown = Develop(context.workingImage, params, context);
+            ASSERT_TRUE(shown);
+            const RECT inside{kRim, kRim, RectWidth(region) - kRim, RectHeight(region) - kRim};
+            EXPECT_LE(MaxDifference(Window(shown, inside), Window(Window(expected, region), inside)), 1);
         }
     }
 }
