@@ -59,8 +59,8 @@ RECT UndoStraighten(SIZE oriented, const RECT& rect, const DevelopSettings& sett
 
 // Edges bend, so more of their points count than the corners. The built-in model moves each point along its line
 // through the image's middle, so an edge reaches furthest at its ends or at its point nearest that middle; the
-// middles of the edges stand in for a lens of the library. Where the built-in model folds the picture, the whole of it
-// may be read.
+// middles of the edges stand in for a lens of the library. Where the built-in model folds the picture or stops bending
+// inside it, the whole picture may be read.
 RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
     const ManualLensCorrection manual = CalcManualLensCorrection(oriented, settings.LensDistortion);
     if (!manual.KeepsOrder()) return {0, 0, oriented.cx, oriented.cy};

@@ -196,7 +196,7 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {{"Distortion"}, -80, {{0, 16, 120, 106}, {0, 112, 60, 232}}},
         {{"Distortion"}, -100, {{0, 16, 120, 106}, {200, 0, 320, 90}}},
         {{"Distortion"}, 30},
-        {{"Distortion"}, 1300, {{140, 100, 200, 150}}, true},
+        {{"Distortion"}, 924, {{0, 16, 60, 66}}, true},
         {{"Distortion", "Crop"}, -60},
         {{"Distortion", "Straighten"}, -60},
         {{"Distortion", "Straighten"}, -100, {{40, 16, 160, 106}, {180, 0, 300, 90}}},
