@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "common/pimage/develop/core/setting_tests.h"
 #include "common/pimage/develop/corrections/geometry/lens_fun_loader.h"
 #include "common/pimage/filters/geometry/distortion_correction.h"
 #include "common/pimage/filters/geometry/free_angle_rotate.h"
@@ -40,11 +41,29 @@ RECT Mirrored(SIZE image, const RECT& rect) {
             Saturate(std::int64_t{image.cy} - rect.top)};
 }
 
+// At least one pixel, the nearest, so that a part that the source never reaches still has an image to be filled from.
+RECT ClampToSource(const RECT& rect, SIZE source) {
+    if (source.cx <= 0 || source.cy <= 0) return {};
+    const LONG left = std::clamp<LONG>(rect.left, 0, source.cx - 1);
+    const LONG top = std::clamp<LONG>(rect.top, 0, source.cy - 1);
+    return {left, top, std::clamp<LONG>(rect.right, left + 1, source.cx),
+            std::clamp<LONG>(rect.bottom, top + 1, source.cy)};
+}
+
 RECT UndoPerspective(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
     const PerspectiveOutline outline = CalcPerspectiveCorners(oriented, settings);
     return MappedBounds(CornersOf(rect), [&](std::span<POINT> points) {
         CPerspectiveCorrection::MapPointsInverse(oriented, outline.corners, points);
     });
+}
+
+// The source pixels that the part keeps where it lies outside the outline: each pixel's own position in the warp's
+// output, counted in memory rows from the bottom, and limited to the source. A part that lies wholly inside needs none.
+RECT KeptByPerspective(SIZE oriented, const RECT& rect, const RECT& back, const DevelopSettings& settings) {
+    if (RectContains({0, 0, oriented.cx, oriented.cy}, InflateRect(back, 1, 1))) return {};
+    const RECT output = CalcWarpOutputRect(CalcWarpedSize(oriented, settings), settings);
+    return ClampToSource(OffsetRect(rect, -std::int64_t{output.left}, std::int64_t{oriented.cy} - output.bottom),
+                         oriented);
 }
 
 RECT UndoStraighten(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
@@ -81,15 +100,6 @@ RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     return MappedBounds(points, [&](std::span<POINT> mapped) {
         CDistortionCorrection::UnmapPoints(oriented, manual.amount, manual.model, manual.scalePercent, mapped, lens);
     });
-}
-
-// At least one pixel, the nearest, so that a part that the source never reaches still has an image to be filled from.
-RECT ClampToSource(const RECT& rect, SIZE source) {
-    if (source.cx <= 0 || source.cy <= 0) return {};
-    const LONG left = std::clamp<LONG>(rect.left, 0, source.cx - 1);
-    const LONG top = std::clamp<LONG>(rect.top, 0, source.cy - 1);
-    return {left, top, std::clamp<LONG>(rect.right, left + 1, source.cx),
-            std::clamp<LONG>(rect.bottom, top + 1, source.cy)};
 }
 
 }  // namespace
@@ -148,6 +158,11 @@ RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     });
 }
 
+RECT CalcWarpOutputRect(SIZE warped, const DevelopSettings& settings) {
+    return IsCropActive(settings) && !IsCloneHealActive(settings) ? CalcCropRect(warped, settings.Crop)
+                                                                  : RECT{0, 0, warped.cx, warped.cy};
+}
+
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context) {
     const SIZE warped = CalcWarpedSize(Orientation(settings, context).Apply(source), settings);
     if (!IsCropActive(settings)) return warped;
@@ -166,7 +181,8 @@ RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelop
     }
     // Each resampling step reads a pixel further.
     if (IsPerspectiveActive(settings)) {
-        rect = InflateRect(UndoPerspective(oriented, rect, settings), 1, 1);
+        const RECT back = UndoPerspective(oriented, rect, settings);
+        rect = UnionRect(InflateRect(back, 1, 1), KeptByPerspective(oriented, rect, back, settings));
     } else if (IsStraightenActive(settings)) {
         rect = InflateRect(UndoStraighten(oriented, rect, settings), 1, 1);
     }

@@ -31,6 +31,10 @@ struct Orientation {
 
 // Where perspective correction and straightening put a part of the oriented image.
 RECT WarpRect(SIZE oriented, const RECT& rect, const DevelopSettings& settings);
+// The part of the warped image that the develop's warp makes: the crop, which it makes as it warps unless retouching
+// needs the picture around it, or else the whole. Outside its outline a perspective warp keeps the source pixel at
+// each pixel's own position in this part.
+RECT CalcWarpOutputRect(SIZE warped, const DevelopSettings& settings);
 
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context);
 

@@ -100,8 +100,8 @@ CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopPa
     }
     if (image && Warps(params)) {
         const SIZE warped = CalcWarpedSize(image->GetSize(), params);
-        image = Warp(image, params, {image->GetSize(), image->GetRect()},
-                     warpCrops ? CalcCropRect(warped, params.Crop) : WholeOf(warped), WarpInterpolation(options),
+        const RECT output = warpCrops ? CalcCropRect(warped, params.Crop) : WholeOf(warped);
+        image = Warp(image, params, {image->GetSize(), image->GetRect()}, {output, output}, WarpInterpolation(options),
                      shares.Take(kWarpWeight));
     }
     if (image && retouches) {
@@ -143,7 +143,8 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
     if (image && Warps(params)) {
         const RECT output =
             IsCloneHealActive(params) ? UnionRect(WarpRect(part.size, part.rect, params), wanted) : wanted;
-        image = Warp(image, params, part, output, Interpolation::Bicubic, params.PercentProgress());
+        image = Warp(image, params, part, {output, CalcWarpOutputRect(warped, params)}, Interpolation::Bicubic,
+                     params.PercentProgress());
         part.rect = output;
     }
     if (image && IsCloneHealActive(params)) {
@@ -256,7 +257,8 @@ CDIBPtr GeometryStage::CorrectLens(const CDIBPtr& image, const CDevelopParams& p
 
 // Straightening is part of the perspective warp where there is one.
 CDIBPtr GeometryStage::Warp(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part,
-                            const RECT& output, Interpolation interpolation, Progress progress) const {
+                            const WarpOutput& wanted, Interpolation interpolation, Progress progress) const {
+    const RECT& output = wanted.rect;
     const SIZE warped = CalcWarpedSize(part.size, params);
     if (IsRectEmpty(output) || !IsPlausibleWarp(part.size, warped)) return {};
     const auto fill = [&](auto& record) {
@@ -274,6 +276,7 @@ CDIBPtr GeometryStage::Warp(const CDIBPtr& image, const CDevelopParams& params, 
         fill(record);
         record.m_corners.assign(outline.corners.begin(), outline.corners.end());
         record.m_keepSourceOutside = !IsPreview();
+        record.m_keptOutputRect = wanted.windowOf;
         record.m_imageRect = WholeOf(part.size);
         record.m_outputSize = warped;
         record.m_skipShapeCheck = true;

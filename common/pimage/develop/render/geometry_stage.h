@@ -53,7 +53,12 @@ private:
     CDistortionCorrectionParams LensRecord(const CDevelopParams& params, bool geometryOnly) const;
     CDIBPtr CorrectLens(const CDIBPtr& image, const CDevelopParams& params, const GeometryOptions& options,
                         Progress progress);
-    CDIBPtr Warp(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part, const RECT& output,
+    // The part of the warped image to make, and the output of the whole develop that it is a window of.
+    struct WarpOutput {
+        RECT rect;
+        RECT windowOf;
+    };
+    CDIBPtr Warp(const CDIBPtr& image, const CDevelopParams& params, const ImagePart& part, const WarpOutput& wanted,
                  Interpolation interpolation, Progress progress) const;
 
     const CDevelopRenderContext& m_context;

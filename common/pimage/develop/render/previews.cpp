@@ -67,13 +67,18 @@ CDIBPtr CDevelopProcessor::RenderWithDetailCache(const CDIBPtr& input, const CDe
 
 CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelopParams& params, const RECT& region) {
     m_cacheQuality = m_context.quality;
-    if (!PrepareLightingIfActive(m_context.workingImage, params)) return {};
     CDIBPtr image = input;
     if (ChangesGeometry(params, m_context)) {
+        if (!PrepareLightingIfActive(m_context.workingImage, params)) return {};
         m_core.FitLightingTo(m_context.workingImage, params);
         image = PrepareRegionSource(params, region);
-    } else if (NeedsGeometryStage(params, m_context)) {
-        image = m_geometry.GeometryTransform(input, params, {.skipVignette = true}, params.PercentProgress());
+    } else {
+        if (NeedsGeometryStage(params, m_context))
+            image = m_geometry.GeometryTransform(input, params, {}, params.PercentProgress());
+        // The lighting reads the working image as the corrections leave it, as the full develop's does.
+        if (!image ||
+            !PrepareLightingIfActive(input == m_context.workingImage ? image : m_context.workingImage, params))
+            return {};
     }
     if (image)
         image = ToOutputDepth(RenderTones(image, params, {.rect = region, .fullSize = WorkingSizeUnlessOf(*image)}));

@@ -77,6 +77,24 @@ SIZE OutputSize(const CDIB& src, const CPerspectiveCorrectionParams& params) {
     return params.m_outputSize.cx != 0 && params.m_outputSize.cy != 0 ? params.m_outputSize : src.GetSize();
 }
 
+// The rectangles of the whole image that the two bitmaps hold, and the one whose own positions the outside keeps.
+struct Placement {
+    RECT whole;
+    RECT held;
+    RECT wanted;
+    RECT kept;
+};
+
+Placement PlacementOf(const CDIB& dst, const CDIB& src, const CPerspectiveCorrectionParams& params) {
+    if (!params.m_useOutputRect) {
+        const RECT whole{0, 0, src.GetWidth(), src.GetHeight()};
+        const RECT output{0, 0, dst.GetWidth(), dst.GetHeight()};
+        return {whole, whole, output, output};
+    }
+    return {params.m_imageRect, params.m_sourceRect, params.m_outputRect,
+            IsRectEmpty(params.m_keptOutputRect) ? params.m_outputRect : params.m_keptOutputRect};
+}
+
 // Where the two bitmaps lie in the whole image.
 struct Frame {
     double width;
@@ -87,23 +105,44 @@ struct Frame {
     double sourceBottomFromTop;
 };
 
-Frame FrameOf(const CDIB& dst, const CDIB& src, const CPerspectiveCorrectionParams& params) {
-    const bool region = params.m_useOutputRect;
-    const RECT whole = region ? params.m_imageRect : RECT{0, 0, src.GetWidth(), src.GetHeight()};
-    const RECT held = region ? params.m_sourceRect : whole;
-    const RECT wanted = region ? params.m_outputRect : RECT{0, 0, dst.GetWidth(), dst.GetHeight()};
-    const double height = RectHeight(whole);
-    return {.width = static_cast<double>(RectWidth(whole)),
+Frame FrameOf(const Placement& placement) {
+    const double height = RectHeight(placement.whole);
+    return {.width = static_cast<double>(RectWidth(placement.whole)),
             .height = height,
-            .outputLeft = static_cast<double>(wanted.left),
-            .outputFromBottom = height - wanted.bottom,
-            .sourceLeft = static_cast<double>(held.left),
-            .sourceBottomFromTop = static_cast<double>(held.bottom)};
+            .outputLeft = static_cast<double>(placement.wanted.left),
+            .outputFromBottom = height - placement.wanted.bottom,
+            .sourceLeft = static_cast<double>(placement.held.left),
+            .sourceBottomFromTop = static_cast<double>(placement.held.bottom)};
 }
+
+// A pixel outside the outline keeps the source pixel at its own position in the kept output, counted in memory order
+// of the whole source, so that a window keeps what the whole keeps. A position past the source, or one that a part of
+// the source does not hold, gives the nearest pixel that it holds.
+class KeptPositions {
+public:
+    KeptPositions(const Placement& placement, SIZE held)
+        : m_held(held),
+          m_columnShift(std::int64_t{placement.wanted.left} - placement.kept.left - placement.held.left),
+          m_rowShift(std::int64_t{placement.kept.bottom} - placement.wanted.bottom -
+                     (std::int64_t{RectHeight(placement.whole)} - placement.held.bottom)) {}
+
+    int Column(int x) const { return Nearest(x + m_columnShift, m_held.cx); }
+    int Row(int y) const { return Nearest(y + m_rowShift, m_held.cy); }
+
+private:
+    static int Nearest(std::int64_t position, LONG size) {
+        return static_cast<int>(std::clamp<std::int64_t>(position, 0, std::max<LONG>(size - 1, 0)));
+    }
+
+    SIZE m_held;
+    std::int64_t m_columnShift;  // From the output's column to the source's.
+    std::int64_t m_rowShift;     // From the output's memory row to the source's.
+};
 
 template <class Layout>
 bool WarpRows(const CDIB& dst, const CDIB& src, const Matrix& inverse, const CPerspectiveCorrectionParams& params) {
-    const Frame frame = FrameOf(dst, src, params);
+    const Placement placement = PlacementOf(dst, src, params);
+    const Frame frame = FrameOf(placement);
     const SIZE size = src.GetSize();
     const bool keepSource = params.m_keepSourceOutside;
     const WarpSampler<Layout> sampler(src, {.interpolation = params.m_interpolation,
@@ -112,6 +151,7 @@ bool WarpRows(const CDIB& dst, const CDIB& src, const Matrix& inverse, const CPe
                                             .useBackground = params.m_useBackground && !keepSource,
                                             .sampleOutside = true,
                                             .skipTransparent = params.m_skipTransparent});
+    const KeptPositions kept(placement, size);
     const Rows<Layout> rows(dst);
     return ParallelRows(rows.Height(), params.PercentProgress(), [&](int y) {
         const double unitY = (y + frame.outputFromBottom) / frame.height;
@@ -120,8 +160,8 @@ bool WarpRows(const CDIB& dst, const CDIB& src, const Matrix& inverse, const CPe
             const SamplePosition unit = Project(inverse, (x + frame.outputLeft) / frame.width, unitY);
             SamplePosition at{SnapToPixel(unit.x * frame.width - frame.sourceLeft),
                               SnapToPixel(frame.sourceBottomFromTop - unit.y * frame.height)};
-            if (keepSource && !IsWithin(at.x, size.cx)) at.x = std::min(x, size.cx - 1);
-            if (keepSource && !IsWithin(at.y, size.cy)) at.y = std::min(y, size.cy - 1);
+            if (keepSource && !IsWithin(at.x, size.cx)) at.x = kept.Column(x);
+            if (keepSource && !IsWithin(at.y, size.cy)) at.y = kept.Row(y);
             sampler.Write(at, IsWithin(at.x, size.cx) && IsWithin(at.y, size.cy), out);
         }
     });

@@ -25,11 +25,14 @@ struct CPerspectiveCorrectionParams : FilterParams<CPerspectiveCorrectionParams>
     RECT m_outputRect;
     bool m_skipShapeCheck = false;   // Warps whatever the angles at the corners.
     bool m_skipTransparent = false;  // Bicubic sampling gives way to the nearest pixel beside a transparent one.
+    // In region mode, the part of the warped whole whose own positions m_keepSourceOutside takes, as a whole run
+    // that made just that part would: a window keeps what the whole output around it keeps. If empty, m_outputRect.
+    RECT m_keptOutputRect;
 
     auto Compared() const {
         return std::tie(m_corners, m_keepSourceOutside, m_transparentFill, m_useBackground, m_fillColor,
                         m_interpolation, m_imageRect, m_outputSize, m_useOutputRect, m_sourceRect, m_outputRect,
-                        m_skipShapeCheck, m_skipTransparent);
+                        m_skipShapeCheck, m_skipTransparent, m_keptOutputRect);
     }
 };
 

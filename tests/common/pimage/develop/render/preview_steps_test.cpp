@@ -225,9 +225,9 @@ TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
     }
 }
 
-// Without a change of geometry, the detail preview hands the lens colour to the correction in the record that the full
-// develop fills, and leaves the vignette of its input as it is.
-TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoesButNotTheVignette) {
+// Without a change of geometry, the detail preview corrects the vignette of its input and hands the lens colour to the
+// correction in the record that the full develop fills.
+TEST(DetailPreview, CorrectsTheVignetteAndTheLensColourAsTheFullDevelopDoes) {
     const struct {
         LensColourCase colour;
         bool vignette;
@@ -239,19 +239,21 @@ TEST(DetailPreview, CorrectsTheLensColourAsTheFullDevelopDoesButNotTheVignette) 
         SCOPED_TRACE(testing::Message() << colour << (vignette ? " and the vignette" : ""));
         const CDevelopRenderContext context = Preview(RenderMode::DetailCache);
         CDevelopParams params = colour.Recipe();
-        const bool corrects = colour.redCyan != 0 || colour.blueYellow != 0 || colour.strength != 0;
-        CDistortionCorrectionParams record = colour.Record();
-        const CDIBPtr expected = corrects ? CDistortionCorrection().Run(context.workingImage, record)
-                                          : CDIBFactory::CloneDIB(context.workingImage);
-        ASSERT_TRUE(expected);
-        ASSERT_NE(SameImage(expected, context.workingImage), corrects);
+        CDIBPtr picture = context.workingImage;
         if (vignette) {
             ControlNamed("Vignette").apply(params, kSize);
             CVignetteCorrectionParams vignetting;
             vignetting.radius = params.Vignette.Radius;
             vignetting.strength = params.Vignette.Strength;
-            ASSERT_FALSE(SameImage(CVignetteCorrection().Run(expected, vignetting), expected));
+            picture = CVignetteCorrection().Run(picture, vignetting);
+            ASSERT_FALSE(SameImage(picture, context.workingImage));
         }
+        const bool corrects = colour.redCyan != 0 || colour.blueYellow != 0 || colour.strength != 0;
+        CDistortionCorrectionParams record = colour.Record();
+        const CDIBPtr expected =
+            corrects ? CDistortionCorrection().Run(picture, record) : CDIBFactory::CloneDIB(picture);
+        ASSERT_TRUE(expected);
+        ASSERT_NE(SameImage(expected, picture), corrects);
         EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
     }
 }
@@ -327,9 +329,9 @@ TEST(GeometryPreview, HandsWhatItWouldTakeOutOfTurnToTheFullDevelopWhenHeld) {
 }
 
 // Held, the detail preview hands to the full develop, on the full-size source, a lens colour together with lighting:
-// its own order would gather the lighting's levels from the working image before the colours are shifted back, where
-// the full develop gathers them after its geometry stage. Either alone, or any recipe when not held, stays in the
-// preview, which leaves the vignette of its input as it is.
+// the full develop gathers the lighting's levels from the full-size source after its geometry stage. Either alone, or
+// any recipe when not held, stays in the preview, which gathers them from the working image as its own corrections
+// leave it.
 TEST(DetailPreview, HandsTheLensColourWithLightingToTheFullDevelopOnlyWhenHeld) {
     const struct {
         std::initializer_list<const char*> recipe;
@@ -351,13 +353,11 @@ TEST(DetailPreview, HandsTheLensColourWithLightingToTheFullDevelopOnlyWhenHeld) 
 
         CRenderCore core(context);
         CDIBPtr expected = handsOver ? context.sourceImage : context.workingImage;
-        if (lighting && !handsOver) BuildLevels(core, context.workingImage);
         if (colour) {
-            expected = GeometryStage(context).GeometryTransform(
-                expected, params, {.skipVignette = !handsOver, .applyCloneHeal = handsOver}, {});
+            expected = GeometryStage(context).GeometryTransform(expected, params, {.applyCloneHeal = handsOver}, {});
             ASSERT_TRUE(expected);
         }
-        if (lighting && handsOver) BuildLevels(core, expected);
+        if (lighting) BuildLevels(core, expected);
         ExpectSharpenedLast(context, params, core.RenderRGB(expected, params, {.rect = expected->GetRect()}));
     }
 }

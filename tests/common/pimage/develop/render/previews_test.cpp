@@ -135,6 +135,8 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
             for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"})
                 ControlNamed(name).apply(params, kSize);
             if (mode == RetouchCache) ControlNamed("Heal").apply(params, kSize);
+            // The other two show the working image in the geometry it was developed to.
+            if (mode == DetailCache || mode == GeometryCache) ControlNamed("Vignette").apply(params, kSize);
             CDevelopRenderContext full = context;
             full.renderMode = Full;
             full.demosaic = false;
@@ -177,45 +179,60 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 
 // A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a stronger one
 // folds the corners across the middle, and no points of a region then bound what it reads; a straightened picture has
-// corners of fill that nothing of the source reaches. Each region, at the corners, the middles of the edges and the
-// centre, a small one in each corner, and the row's own, is that window of the full develop but for the interpolation
-// at its rim.
+// corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at each
+// pixel's own place in the whole output, which a region lies apart from. Each region, at the corners, the middles of
+// the edges and the centre, a small one in each corner, and the row's own, is that window of the full develop but for
+// the interpolation at its rim.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     constexpr int kRim = 2;
     struct Case {
         std::vector<const char*> recipe;
-        int amount;
+        // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place.
+        int amount = -60;
+        // Perspective tilted across as well, which puts fill above and below its outline, and a crop that keeps
+        // fill at the top and the side and whose edges lie apart from the picture's.
+        bool intoTheFill = false;
         std::vector<RECT> regions = {};
+        // The old zoom, which for a lens that pushes out far takes the corners past the radius where it stops bending.
         bool legacyZoom = false;
     };
-    // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place. One that
-    // pushes out so far that its old zoom brings the corners past the radius where the correction stops bending.
     const Case kCases[] = {
-        {{"Distortion"}, -60},
-        {{"Distortion"}, -80, {{0, 16, 120, 106}, {0, 112, 60, 232}}},
-        {{"Distortion"}, -100, {{0, 16, 120, 106}, {200, 0, 320, 90}}},
+        {{"Distortion"}},
+        {.recipe = {"Distortion"}, .amount = -80, .regions = {{0, 16, 120, 106}, {0, 112, 60, 232}}},
+        {.recipe = {"Distortion"}, .amount = -100, .regions = {{0, 16, 120, 106}, {200, 0, 320, 90}}},
         {{"Distortion"}, 30},
-        {{"Distortion"}, 924, {{0, 16, 60, 66}}, true},
-        {{"Distortion", "Crop"}, -60},
-        {{"Distortion", "Straighten"}, -60},
-        {{"Distortion", "Straighten"}, -100, {{40, 16, 160, 106}, {180, 0, 300, 90}}},
+        {.recipe = {"Distortion"}, .amount = 924, .regions = {{0, 16, 60, 66}}, .legacyZoom = true},
+        {{"Distortion", "Crop"}},
+        {{"Distortion", "Straighten"}},
+        {.recipe = {"Distortion", "Straighten"}, .amount = -100, .regions = {{40, 16, 160, 106}, {180, 0, 300, 90}}},
         {{"Distortion", "Straighten"}, 60},
-        {{"Distortion", "Perspective"}, -60},
+        {{"Distortion", "Perspective"}},
         {{"Straighten"}, 0},
         {{"Straighten", "Crop"}, 0},
+        {{"Perspective"}, 0, true},
+        {{"Perspective", "Crop"}, 0, true},
+        {{"Distortion", "Perspective", "Crop"}, -60, true},
+        {{"Vignette"}, 0},
+        {{"Vignette", "Crop"}, 0},
     };
-    for (const auto& [recipe, amount, own, legacyZoom] : kCases) {
+    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
         params.LensDistortion.nCorrection = amount;
         params.LensDistortion.bLegacyScaleCalculation = legacyZoom;
+        if (intoTheFill) {
+            params.Perspective.TrapezoidV = 10;
+            params.Crop.Left = 0.05, params.Crop.Top = 0.02, params.Crop.Right = 1, params.Crop.Bottom = 0.75;
+        }
         CDevelopRenderContext context;
         context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
         context.firstDistortionOption = RGB(40, 200, 90);
         const CDIBPtr expected = Develop(context.sourceImage, params, context);
         context.renderMode = DetailCache;
-        context.workingImage = CreateDIBLike(*expected);
+        // Without a change of geometry the preview works on the working image itself.
+        const bool moves = std::ranges::any_of(recipe, [](const char* name) { return ControlNamed(name).isGeometry; });
+        context.workingImage = moves ? CreateDIBLike(*expected) : context.sourceImage;
         const SIZE developed = expected->GetSize();
         std::vector<RECT> regions = own;
         for (const SIZE region : {SIZE{120, 90}, SIZE{12, 9}}) {
@@ -223,16 +240,13 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
             for (const LONG left : {LONG{0}, free.cx / 2, free.cx}) {
                 for (const LONG top : {LONG{0}, free.cy / 2, free.cy}) {
                     if (region.cx < 120 && (left == free.cx / 2 || top == free.cy / 2)) continue;
-                    // Outside its outline on the right and at the bottom, perspective keeps pixels of the source at
-                    // the output's own position, which a region counts from its own corner.
-                    if (params.Perspective.Active && (left == free.cx || top == free.cy)) continue;
                     regions.push_back({left, top, left + region.cx, top + region.cy});
                 }
             }
         }
         for (const RECT& region : regions) {
             SCOPED_TRACE(testing::Message()
-                         << recipe.front() << " and " << recipe.back() << " by " << amount << ", " << RectWidth(region)
+                         << recipe.front() << " to " << recipe.back() << " by " << amount << ", " << RectWidth(region)
                          << " x " << RectHeight(region) << " at " << region.left << ", " << region.top);
             context.region = region;
             const CDIBPtr shown = Develop(context.workingImage, params, context);

@@ -1,5 +1,6 @@
 #include "common/pimage/filters/framework/filter_registry.h"
 #include "common/pimage/filters/geometry/perspective_correction.h"
+#include "platform/rect.h"
 #include "tests/common/pimage/filters/geometry/warp_cases.h"
 
 namespace ovk {
@@ -71,6 +72,55 @@ TEST(Perspective, AMarkerLandsWhereItsPointDoesAndARegionEqualsTheWindow) {
         params.m_useOutputRect = true;
         params.m_sourceRect = {15, 10, 105, 85};
         EXPECT_LE(MaxDifference(CPerspectiveCorrection().Run(Window(src, params.m_sourceRect), params), expected), 1);
+    });
+}
+
+// Outside the outline a region keeps what the whole run keeps there: the source pixel at each pixel's own position in
+// the whole output, counted in the whole source, whether that output is all of the warped image (here larger than the
+// source) or a part of it. Each window lies partly in the fill, and its source is only the part that it reads.
+TEST(Perspective, ARegionKeepsTheSourceWhereTheWholeRunDoes) {
+    constexpr SIZE kSize{120, 90};
+    struct Case {
+        RECT whole;  // Of the warped image; from its corner when the whole run makes all of it.
+        RECT window;
+        RECT source;
+    };
+    const Case cases[] = {
+        {{0, 0, 130, 100}, {12, 2, 30, 20}, {0, 0, 64, 48}},
+        {{0, 0, 130, 100}, {100, 60, 130, 100}, {80, 40, 120, 90}},
+        {{10, 5, 110, 80}, {14, 8, 34, 24}, {0, 0, 60, 50}},
+        {{10, 5, 110, 80}, {90, 40, 110, 80}, {70, 30, 120, 90}},
+    };
+    ForEachFormatAndInterpolation([&](PixelFormat format, Interpolation interpolation) {
+        const CDIBPtr src = SceneImage(kSize.cx, kSize.cy, format);
+        for (const auto& [whole, window, source] : cases) {
+            SCOPED_TRACE(testing::Message() << "window at " << window.left << ", " << window.top);
+            CPerspectiveCorrectionParams params;
+            Taper(params, kSize);
+            params.m_interpolation = interpolation;
+            params.m_keepSourceOutside = true;
+            params.m_fillColor = RGB(250, 0, 250);
+            const bool ofAll = whole.left == 0 && whole.top == 0;
+            if (ofAll) {
+                params.m_outputSize = {whole.right, whole.bottom};
+            } else {
+                params.m_useOutputRect = true;
+                params.m_sourceRect = params.m_imageRect;
+                params.m_outputRect = whole;
+            }
+            const CDIBPtr expected = Window(CPerspectiveCorrection().Run(src, params),
+                                            OffsetRect(window, -std::int64_t{whole.left}, -std::int64_t{whole.top}));
+
+            params.m_useOutputRect = true;
+            params.m_sourceRect = source;
+            params.m_outputRect = window;
+            params.m_keptOutputRect = whole;
+            const CDIBPtr part = Window(src, source);
+            const CDIBPtr shown = CPerspectiveCorrection().Run(part, params);
+            EXPECT_LE(MaxDifference(shown, expected), 1);
+            params.m_keepSourceOutside = false;
+            EXPECT_FALSE(SameImage(CPerspectiveCorrection().Run(part, params), shown)) << "no fill in the window";
+        }
     });
 }
 
