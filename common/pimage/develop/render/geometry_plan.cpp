@@ -78,8 +78,11 @@ RECT UndoStraighten(SIZE oriented, const RECT& rect, const DevelopSettings& sett
 
 // Edges bend, so more of their points count than the corners. The built-in model moves each point along its line
 // through the image's middle, so an edge reaches furthest at its ends or at its point nearest that middle; the
-// middles of the edges stand in for a lens of the library.
+// middles of the edges stand in for a lens of the library. Where the built-in model folds the picture or stops bending
+// inside it, the whole picture may be read.
 RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
+    const ManualLensCorrection manual = CalcManualLensCorrection(oriented, settings.LensDistortion);
+    if (!manual.KeepsOrder()) return {0, 0, oriented.cx, oriented.cy};
     std::shared_ptr<CLensFunModWrapper> lens;
     if (settings.LensDistortion.bIsAutoCorrectionEnabled) {
         lens = CLensFunLoader::GetInstance()->CreateModWrapper(settings.LensDistortion.AutoLensCorrectionParams);
@@ -94,7 +97,6 @@ RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     for (const POINT along : {middle, nearest}) {
         points.insert(points.end(), {{along.x, rect.top}, {along.x, last.y}, {rect.left, along.y}, {last.x, along.y}});
     }
-    const ManualLensCorrection manual = CalcManualLensCorrection(oriented, settings.LensDistortion);
     return MappedBounds(points, [&](std::span<POINT> mapped) {
         CDistortionCorrection::UnmapPoints(oriented, manual.amount, manual.model, manual.scalePercent, mapped, lens);
     });

@@ -87,6 +87,17 @@ ManualLensCorrection CalcManualLensCorrection(SIZE image, const CDevelopLensDist
             .scalePercent = LensScalePercent(image, lens)};
 }
 
+bool ManualLensCorrection::KeepsOrder() const {
+    // Radii count in diagonals, so the picture's corners lie half a diagonal from its middle before the zoom.
+    const double farthest = 0.5 * std::abs(InverseZoom(scalePercent));
+    if (!(farthest <= 1.0)) return false;
+    const double k = DistortionCoefficient(amount, model);
+    if (k >= 0.0) return true;
+    // r = u (1 + k u^2) rises only up to u = 1 / sqrt(-3 k).
+    const double highest = 2.0 / (3.0 * std::sqrt(-3.0 * k));
+    return farthest <= highest;
+}
+
 PerspectiveOutline CalcPerspectiveCorners(SIZE image, const DevelopSettings& settings) {
     const double width = image.cx;
     const double height = image.cy;

@@ -26,6 +26,12 @@ struct ManualLensCorrection {
     int amount = 0;
     DistortionModel model = DistortionModel::Barrel;
     int scalePercent = 100;  // Keeps the frame about filled.
+
+    // Whether the further a point of a picture lies from its middle, the further its source does, and the correction
+    // bends all the way out to the picture's corners; only then do the sources of a few points bound those of the
+    // points between them. A strong pincushion correction has no source radius for the picture's outer parts and flips
+    // them across the middle; a zoom far below 100 takes the corners past the radius beyond which nothing bends more.
+    bool KeepsOrder() const;
 };
 
 ManualLensCorrection CalcManualLensCorrection(SIZE image, const CDevelopLensDistortionParams& lens);

@@ -422,32 +422,45 @@ constexpr std::wstring_view kLocalExposure =
 // The lens moves each point along its line through the image's middle, so an edge of a region that spans the middle
 // column or row reaches furthest at its ends or where it passes nearest the middle, which is not the edge's own middle.
 // Every pixel of each edge is unmapped here; the region's source holds them, the pixel that interpolation reads
-// beyond and the region itself, and little more.
+// beyond and the region itself, and little more. A pincushion strong enough to have no source for the picture's
+// corners flips them across the middle, and edges then bound nothing: the whole picture is the source.
 TEST(GeometryPlan, ALensRegionSourceHoldsWhereEveryPixelOfItsEdgesComesFrom) {
     constexpr SIZE kSource{1440, 1024};
-    // The zoom of the whole image's correction, which keeps the middle of its nearer edge in place.
-    const std::pair<int, int> kAmounts[] = {{-60, 106}, {60, 95}};
-    const RECT kRegions[] = {{360, 112, 1440, 300}, {360, 724, 1440, 912}, {0, 112, 1080, 300}, {100, 360, 300, 900}};
+    // The zoom of the whole image's correction, which keeps the middle of its nearer edge in place. At -67 the corners
+    // just fold.
+    const std::pair<int, int> kAmounts[] = {{-60, 106}, {-66, 106}, {-67, 106}, {-100, 110}, {60, 95}};
+    const RECT kRegions[] = {{360, 112, 1440, 300}, {360, 724, 1440, 912}, {0, 112, 1080, 300},
+                             {100, 360, 300, 900},  {0, 40, 200, 200},     {600, 20, 900, 140}};
     for (const auto& [amount, zoom] : kAmounts) {
         CDevelopParams params;
         params.LensDistortion.Active = 1;
         params.LensDistortion.nCorrection = amount;
+        const auto unmap = [&](std::span<POINT> points) {
+            CDistortionCorrection::UnmapPoints(kSource, std::abs(amount),
+                                               amount < 0 ? DistortionModel::Pincushion : DistortionModel::Barrel, zoom,
+                                               points, nullptr);
+        };
+        POINT corner{0, 0};
+        unmap(std::span(&corner, 1));
+        const bool folds = corner.x > kSource.cx / 2;
         for (const RECT& region : kRegions) {
             SCOPED_TRACE(testing::Message() << amount << " at " << region.left << ", " << region.top);
+            const RECT source{0, 0, kSource.cx, kSource.cy};
+            const RECT needed = GeometryReverseTransformROI(params, {}, kSource, region);
+            if (folds) {
+                EXPECT_EQ(needed, source);
+                continue;
+            }
             std::vector<POINT> edges;
             for (LONG x = region.left; x < region.right; ++x)
                 edges.insert(edges.end(), {{x, region.top}, {x, region.bottom - 1}});
             for (LONG y = region.top; y < region.bottom; ++y)
                 edges.insert(edges.end(), {{region.left, y}, {region.right - 1, y}});
-            CDistortionCorrection::UnmapPoints(kSource, std::abs(amount),
-                                               amount < 0 ? DistortionModel::Pincushion : DistortionModel::Barrel, zoom,
-                                               edges, nullptr);
+            unmap(edges);
             const auto [left, right] = std::ranges::minmax(edges | std::views::transform(&POINT::x));
             const auto [top, bottom] = std::ranges::minmax(edges | std::views::transform(&POINT::y));
-            const RECT source{0, 0, kSource.cx, kSource.cy};
             // The lens step gives back the part that it reads, which must hold the region as well.
             const RECT held = UnionRect(IntersectRect({left - 1, top - 1, right + 2, bottom + 2}, source), region);
-            const RECT needed = GeometryReverseTransformROI(params, {}, kSource, region);
             EXPECT_EQ(UnionRect(needed, held), needed);
             EXPECT_EQ(IntersectRect(needed, InflateRect(held, 1, 1)), needed);
         }

@@ -177,11 +177,12 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
     }
 }
 
-// A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a straightened
-// picture has corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at
-// each pixel's own place in the whole output, which a region lies apart from. Each region, at the corners, the middles
-// of the edges and the centre, and a small one in each corner, is that window of the full develop but for the
-// interpolation at its rim.
+// A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a stronger one
+// folds the corners across the middle, and no points of a region then bound what it reads; a straightened picture has
+// corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at each
+// pixel's own place in the whole output, which a region lies apart from. Each region, at the corners, the middles of
+// the edges and the centre, a small one in each corner, and the row's own, is that window of the full develop but for
+// the interpolation at its rim.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     constexpr int kRim = 2;
@@ -192,12 +193,19 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         // Perspective tilted across as well, which puts fill above and below its outline, and a crop that keeps
         // fill at the top and the side and whose edges lie apart from the picture's.
         bool intoTheFill = false;
+        std::vector<RECT> regions = {};
+        // The old zoom, which for a lens that pushes out far takes the corners past the radius where it stops bending.
+        bool legacyZoom = false;
     };
     const Case kCases[] = {
         {{"Distortion"}},
+        {.recipe = {"Distortion"}, .amount = -80, .regions = {{0, 16, 120, 106}, {0, 112, 60, 232}}},
+        {.recipe = {"Distortion"}, .amount = -100, .regions = {{0, 16, 120, 106}, {200, 0, 320, 90}}},
         {{"Distortion"}, 30},
+        {.recipe = {"Distortion"}, .amount = 924, .regions = {{0, 16, 60, 66}}, .legacyZoom = true},
         {{"Distortion", "Crop"}},
         {{"Distortion", "Straighten"}},
+        {.recipe = {"Distortion", "Straighten"}, .amount = -100, .regions = {{40, 16, 160, 106}, {180, 0, 300, 90}}},
         {{"Distortion", "Straighten"}, 60},
         {{"Distortion", "Perspective"}},
         {{"Straighten"}, 0},
@@ -208,10 +216,11 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {{"Vignette"}, 0},
         {{"Vignette", "Crop"}, 0},
     };
-    for (const auto& [recipe, amount, intoTheFill] : kCases) {
+    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
         params.LensDistortion.nCorrection = amount;
+        params.LensDistortion.bLegacyScaleCalculation = legacyZoom;
         if (intoTheFill) {
             params.Perspective.TrapezoidV = 10;
             params.Crop.Left = 0.05, params.Crop.Top = 0.02, params.Crop.Right = 1, params.Crop.Bottom = 0.75;
@@ -225,22 +234,25 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         const bool moves = std::ranges::any_of(recipe, [](const char* name) { return ControlNamed(name).isGeometry; });
         context.workingImage = moves ? CreateDIBLike(*expected) : context.sourceImage;
         const SIZE developed = expected->GetSize();
+        std::vector<RECT> regions = own;
         for (const SIZE region : {SIZE{120, 90}, SIZE{12, 9}}) {
             const SIZE free{developed.cx - region.cx, developed.cy - region.cy};
             for (const LONG left : {LONG{0}, free.cx / 2, free.cx}) {
                 for (const LONG top : {LONG{0}, free.cy / 2, free.cy}) {
                     if (region.cx < 120 && (left == free.cx / 2 || top == free.cy / 2)) continue;
-                    SCOPED_TRACE(testing::Message()
-                                 << recipe.front() << " to " << recipe.back() << " by " << amount << ", " << region.cx
-                                 << " x " << region.cy << " at " << left << ", " << top);
-                    context.region = {left, top, left + region.cx, top + region.cy};
-                    const CDIBPtr shown = Develop(context.workingImage, params, context);
-                    ASSERT_TRUE(shown);
-                    const RECT inside{kRim, kRim, region.cx - kRim, region.cy - kRim};
-                    EXPECT_LE(MaxDifference(Window(shown, inside), Window(Window(expected, context.region), inside)),
-                              1);
+                    regions.push_back({left, top, left + region.cx, top + region.cy});
                 }
             }
+        }
+        for (const RECT& region : regions) {
+            SCOPED_TRACE(testing::Message()
+                         << recipe.front() << " to " << recipe.back() << " by " << amount << ", " << RectWidth(region)
+                         << " x " << RectHeight(region) << " at " << region.left << ", " << region.top);
+            context.region = region;
+            const CDIBPtr shown = Develop(context.workingImage, params, context);
+            ASSERT_TRUE(shown);
+            const RECT inside{kRim, kRim, RectWidth(region) - kRim, RectHeight(region) - kRim};
+            EXPECT_LE(MaxDifference(Window(shown, inside), Window(Window(expected, region), inside)), 1);
         }
     }
 }
