@@ -84,8 +84,7 @@ private:
     CDIBPtr WarpLens() { return ApplyLensWarp(m_image, m_context, m_params.PercentProgress()); }
 
     CDIBPtr PlaceMasks() {
-        for (CSelectiveAdjustmentGroup* group : m_params.GetSelectiveAdjustmentGroups())
-            TransformGroupMasks(*group, m_params, m_context, m_context.isRaw);
+        PlaceGroupMasks(m_params, m_context);
         return m_image;
     }
 

@@ -309,6 +309,13 @@ void TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams&
     }
 }
 
+void PlaceGroupMasks(CDevelopParams& params, const CDevelopRenderContext& context,
+                     std::optional<AdjustmentFamily> family) {
+    for (CSelectiveAdjustmentGroup* group : params.GetSelectiveAdjustmentGroups()) {
+        if (!family || group->Family == *family) TransformGroupMasks(*group, params, context, context.isRaw);
+    }
+}
+
 CDIBPtr RetouchOnce(const CDIBPtr& image, const CDevelopParams& params, const CDevelopRenderContext& context,
                     SIZE sourceSize, const CDevelopCropParams* cropOverride) {
     CCloneHealCacheMgr cache;

@@ -74,6 +74,11 @@ private:
 void TransformGroupMasks(CSelectiveAdjustmentGroup& group, const CDevelopParams& params,
                          const CDevelopRenderContext& context, bool allowViewOrientedMasks);
 
+// TransformGroupMasks over the recipe's own groups, as the full develop lays them before its geometry: on a RAW page,
+// masks drawn on the file as it is shown count too. With a family, only that family's groups.
+void PlaceGroupMasks(CDevelopParams& params, const CDevelopRenderContext& context,
+                     std::optional<AdjustmentFamily> family = std::nullopt);
+
 // The clone and heal stage, on an image that no cache holds.
 CDIBPtr RetouchOnce(const CDIBPtr& image, const CDevelopParams& params, const CDevelopRenderContext& context,
                     SIZE sourceSize, const CDevelopCropParams* cropOverride = nullptr);

@@ -57,11 +57,15 @@ CDIBPtr CDevelopProcessor::RenderWithDetailCache(const CDIBPtr& input, const CDe
     }
     if (!m_context.workingImage) return {};
     const RECT region = RegionOf(ChangesGeometry(params, m_context) ? *m_context.workingImage : *input);
-    if (!m_detailCache) m_detailCache = BuildDetailCache(input, params, region);
+    if (!m_detailCache) {
+        const std::optional<CDevelopParams> placed = WithMasksPlaced(params);
+        m_detailCache = BuildDetailCache(input, placed ? *placed : params, region);
+    }
     if (!m_detailCache) return {};
 
-    const CDIBPtr result =
-        m_detail.ApplyNoiseReductionAndSharpening(m_detailCache, params, {region, WorkingSizeUnlessOf(*m_detailCache)});
+    const std::optional<CDevelopParams> placed = WithMasksPlaced(params, AdjustmentFamily::Detail);
+    const CDIBPtr result = m_detail.ApplyNoiseReductionAndSharpening(m_detailCache, placed ? *placed : params,
+                                                                     {region, WorkingSizeUnlessOf(*m_detailCache)});
     return result == m_detailCache ? CDIBFactory::CloneDIB(result) : result;
 }
 
@@ -83,6 +87,19 @@ CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelop
     if (image)
         image = ToOutputDepth(RenderTones(image, params, {.rect = region, .fullSize = WorkingSizeUnlessOf(*image)}));
     return image ? RemovePreviewRedEyes(image, params, {WorkingSize(), region}, true) : CDIBPtr();
+}
+
+// A copy of the recipe whose masks lie over the developed picture as the full develop lays them, for a geometry that
+// moves the picture; a region then reads its own window of them. Nothing when the masks already lie right.
+std::optional<CDevelopParams> CDevelopProcessor::WithMasksPlaced(const CDevelopParams& params,
+                                                                 std::optional<AdjustmentFamily> family) const {
+    if (!ChangesGeometry(params, m_context)) return std::nullopt;
+    CDevelopRenderContext whole = m_context;
+    whole.renderMode = RenderMode::Full;
+    whole.region = {};
+    std::optional<CDevelopParams> placed(params);
+    PlaceGroupMasks(*placed, whole, family);
+    return placed;
 }
 
 // The region of the working image, made afresh from the full-size source with geometry and retouching.

@@ -25,6 +25,13 @@ CDIBPtr Render(const CDevelopRenderContext& context, const CDevelopParams& param
     return Develop(context.workingImage, params, context);
 }
 
+// Full weight over one quarter of the picture, the right or left half of the bottom or top half as the image lies.
+CDIBPtr QuadrantMask(SIZE size, bool right, bool bottom) {
+    return PaintImage(size.cx, size.cy, PixelFormat::Gray8, [=](int x, int y) {
+        return UnitColor{(x >= size.cx / 2) == right && (y >= size.cy / 2) == bottom ? 1.0 : 0.0};
+    });
+}
+
 TEST(Previews, AReusedProcessorEqualsAFreshOneAfterEachChange) {
     for (const bool raw : {false, true}) {
         for (const RenderMode mode : kPreviews) {
@@ -257,6 +264,65 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     }
 }
 
+// A tone adjustment under a mask over one quadrant and a sharpening one under the opposite quadrant, so that a turn, a
+// tilt, a crop or a lens each moves them somewhere else: the detail preview reads its masks where the full develop lays
+// them, and a processor that is used again does not keep the old picture when only a mask moves. A region is rendered
+// from its own window alone, so sharpening and blurring see other neighbours there, and the regions show the tones.
+TEST(Previews, TheDetailPreviewLaysTheMasksWhereTheFullDevelopDoes) {
+    constexpr SIZE kScene{360, 256};
+    constexpr int kRim = 2;
+    const std::vector<const char*> kRecipes[] = {
+        {"QuarterTurn"},
+        {"Straighten"},
+        {"Crop"},
+        {"Distortion"},
+        {"Exposure", "QuarterTurn", "Straighten", "Crop", "Distortion"},
+    };
+    for (const bool raw : {false, true}) {
+        for (const auto& recipe : kRecipes) {
+            SCOPED_TRACE(testing::Message() << recipe.front() << " to " << recipe.back() << (raw ? " on RAW" : ""));
+            CDevelopParams params;
+            for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
+            SelectiveAdjustment& tone = LeftHalfAdjustment(params.TuningBrushes, kScene);
+            tone.Exposure = 0.8;
+            tone.Mask = QuadrantMask(kScene, false, false);
+            SelectiveAdjustment& detail = LeftHalfAdjustment(params.DetailBrushes, kScene);
+            detail.Sharpness = 80;
+            detail.Mask = QuadrantMask(kScene, true, true);
+            CDevelopRenderContext context = raw ? RawContext() : CDevelopRenderContext();
+            context.demosaic = false;
+            context.sourceImage = SceneImage(kScene.cx, kScene.cy, raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
+            context.firstDistortionOption = RGB(40, 200, 90);
+            const CDevelopRenderContext full = context;
+            const CDIBPtr expected = Develop(context.sourceImage, params, full);
+            ASSERT_TRUE(expected);
+            const int tolerance = expected->Is16BitPerSample() ? 257 : 1;
+            context.renderMode = DetailCache;
+            context.workingImage = CreateDIBLike(*expected);
+            CDevelopProcessor reused;
+            reused.SetRenderContext(context);
+            EXPECT_LE(MaxDifference(reused.Run(context.workingImage, params), expected), tolerance);
+            CDevelopParams moved = params;
+            moved.TuningBrushes.Adjustments[0].Mask = QuadrantMask(kScene, true, false);
+            moved.DetailBrushes.Adjustments[0].Mask = QuadrantMask(kScene, false, true);
+            EXPECT_TRUE(
+                SameImage(reused.Run(context.workingImage, moved), Develop(context.workingImage, moved, context)));
+
+            params.DetailBrushes = CDevelopParams().DetailBrushes;
+            const CDIBPtr toned = Develop(context.sourceImage, params, full);
+            const SIZE free{expected->GetWidth() - 120, expected->GetHeight() - 90};
+            for (const POINT corner : {POINT{0, 0}, POINT{free.cx / 2, free.cy / 2}, POINT{free.cx, free.cy}}) {
+                SCOPED_TRACE(testing::Message() << "region at " << corner.x << ", " << corner.y);
+                context.region = {corner.x, corner.y, corner.x + 120, corner.y + 90};
+                const RECT inside{kRim, kRim, 120 - kRim, 90 - kRim};
+                EXPECT_LE(MaxDifference(Window(Develop(context.workingImage, params, context), inside),
+                                        Window(Window(toned, context.region), inside)),
+                          tolerance);
+            }
+        }
+    }
+}
+
 TEST(Previews, TheGeometryPreviewCropsOnlyWhenHeld) {
     CDevelopRenderContext context = Preview(GeometryCache);
     CDevelopParams params;
@@ -269,9 +335,7 @@ TEST(Previews, TheGeometryPreviewCropsOnlyWhenHeld) {
 // Masks drawn on the file as it is shown, turned and mirrored, lie where the full develop puts them. The mask covers
 // one quadrant, so that every turn and mirror puts it somewhere else.
 TEST(Previews, AHeldGeometryPreviewBringsMasksBackFromTheOrientedFile) {
-    const CDIBPtr quadrant = PaintImage(kSize.cx, kSize.cy, PixelFormat::Gray8, [](int x, int y) {
-        return UnitColor{x < kSize.cx / 2 && y < kSize.cy / 2 ? 1.0 : 0.0};
-    });
+    const CDIBPtr quadrant = QuadrantMask(kSize, false, false);
     for (const int rotation : {0, 90, 180, 270}) {
         for (const bool mirror : {false, true}) {
             SCOPED_TRACE(testing::Message() << rotation << " degrees" << (mirror ? ", mirrored" : ""));
