@@ -90,8 +90,7 @@ CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopPa
 
     CDIBPtr image = m_lensImage;
     if (!image) {
-        const bool vignette =
-            IsVignetteActive(params) && !options.skipVignette && !source->HasFlags(DIBFlags::VignetteCorrected);
+        const bool vignette = IsVignetteActive(params) && !options.skipVignette;
         image =
             Orient(vignette ? ApplyVignetteCorrection(source, params, options.inPlace) : source, orientation, shares);
         if (image && (IsLensDistortionActive(params) || (NeedsColourLensCorrection(params) && !options.geometryOnly))) {
@@ -158,6 +157,8 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
 
 CDIBPtr GeometryStage::ApplyVignetteCorrection(const CDIBPtr& source, const CDevelopParams& params, bool inPlace,
                                                const std::optional<ImagePart>& part) {
+    // A picture corrected once, by this stage or before it came here, is not corrected again.
+    if (source->HasFlags(DIBFlags::VignetteCorrected)) return source;
     CVignetteCorrectionParams record;
     record.radius = params.Vignette.Radius;
     record.strength = params.Vignette.Strength;

@@ -397,6 +397,58 @@ TEST(Previews, TheGeometryPreviewFramesThePostCropVignetteByTheCropOnlyWhenItIsO
     }
 }
 
+// A picture whose vignette is already corrected is not corrected again, in any mode: each shows what the full develop
+// gives without the vignette correction, and so does a region of the detail preview that changes the geometry.
+TEST(Previews, NoneCorrectsTheVignetteOfAPictureAlreadyCorrected) {
+    struct Case {
+        RenderMode mode;
+        std::vector<const char*> recipe;
+        RECT region = {};
+    };
+    const Case kCases[] = {
+        {Full, {"Exposure"}},
+        {DetailCache, {"Exposure"}},
+        {DetailCache, {"Exposure"}, {20, 10, 100, 70}},
+        {DetailCache, {"Straighten"}, {20, 10, 100, 70}},
+        {GeometryCache, {"Exposure"}},
+        {GeometryCache, {"QuarterTurn"}},
+    };
+    for (const bool raw : {false, true}) {
+        for (const auto& [mode, recipe, region] : kCases) {
+            SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(mode) << " with " << recipe.front()
+                                            << (IsRectEmpty(region) ? "" : " in a region") << (raw ? " on RAW" : ""));
+            CDevelopRenderContext context = Preview(mode, raw);
+            context.hold = true;
+            context.demosaic = false;
+            context.workingImage->AddFlags(DIBFlags::VignetteCorrected);
+            CDevelopParams plain;
+            for (const char* name : recipe) ControlNamed(name).apply(plain, kSize);
+            CDevelopParams params = plain;
+            ControlNamed("Vignette").apply(params, kSize);
+            CDevelopRenderContext full = context;
+            full.renderMode = Full;
+            full.region = {};
+            CDIBPtr expected = Render(full, plain);
+            ASSERT_TRUE(expected);
+            if (!IsRectEmpty(region)) expected = Window(expected, region);
+            context.region = region;
+            const bool moves =
+                std::ranges::any_of(recipe, [](const char* name) { return ControlNamed(name).isGeometry; });
+            // A detail preview that moves the picture takes its region from the source, and is shown on the
+            // developed one.
+            if (moves && mode == DetailCache) context.workingImage = CreateDIBLike(*Render(full, plain));
+            CDIBPtr shown = Render(context, params);
+            ASSERT_TRUE(shown);
+            // A region that moves resamples at its rim from less of its surroundings.
+            if (moves && !IsRectEmpty(region)) {
+                const RECT inside{2, 2, RectWidth(region) - 2, RectHeight(region) - 2};
+                shown = Window(shown, inside), expected = Window(expected, inside);
+            }
+            EXPECT_GT(Psnr(shown, expected), 45) << "up to " << MaxDifference(shown, expected);
+        }
+    }
+}
+
 TEST(Previews, AQuickOneMaySayThatThereIsNothingToDo) {
     for (const RenderMode mode : {WorkingImage, DetailCache}) {
         CDevelopRenderContext context = Preview(mode);
