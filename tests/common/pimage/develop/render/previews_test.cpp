@@ -398,7 +398,8 @@ TEST(Previews, TheGeometryPreviewFramesThePostCropVignetteByTheCropOnlyWhenItIsO
 }
 
 // A picture whose vignette is already corrected is not corrected again, in any mode: each shows what the full develop
-// gives without the vignette correction, and so does a region of the detail preview that changes the geometry.
+// gives without the vignette correction, and so does a region of the detail preview that changes the geometry. The
+// regions lie in a corner, where a second correction shows.
 TEST(Previews, NoneCorrectsTheVignetteOfAPictureAlreadyCorrected) {
     struct Case {
         RenderMode mode;
@@ -408,8 +409,8 @@ TEST(Previews, NoneCorrectsTheVignetteOfAPictureAlreadyCorrected) {
     const Case kCases[] = {
         {Full, {"Exposure"}},
         {DetailCache, {"Exposure"}},
-        {DetailCache, {"Exposure"}, {20, 10, 100, 70}},
-        {DetailCache, {"Straighten"}, {20, 10, 100, 70}},
+        {DetailCache, {"Exposure"}, {4, 4, 64, 49}},
+        {DetailCache, {"Straighten"}, {4, 4, 64, 49}},
         {GeometryCache, {"Exposure"}},
         {GeometryCache, {"QuarterTurn"}},
     };
