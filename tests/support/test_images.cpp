@@ -197,6 +197,15 @@ int MaxDifference(const CDIBPtr& a, const CDIBPtr& b) {
     return largest;
 }
 
+int DifferingColourSamples(const CDIBPtr& a, const CDIBPtr& b) {
+    if (!SameShape(a, b)) return INT_MAX;
+    int count = 0;
+    ForEachPixelPair(a, b, [&](Rgba first, Rgba second) {
+        for (int c = 0; c < 3; ++c) count += first[c] != second[c];
+    });
+    return count;
+}
+
 double Psnr(const CDIBPtr& a, const CDIBPtr& b) {
     if (!SameShape(a, b)) return 0.0;
     double squares = 0.0;

@@ -51,6 +51,8 @@ testing::AssertionResult SameImage(const CDIBPtr& actual, const CDIBPtr& expecte
 testing::AssertionResult EveryPixelIs(const CDIBPtr& actual, const std::function<Rgba(int x, int y)>& expected);
 // The largest difference of any sample, alpha included; INT_MAX unless size and format agree.
 int MaxDifference(const CDIBPtr& a, const CDIBPtr& b);
+// How many colour samples (alpha aside) differ; INT_MAX unless size and format agree.
+int DifferingColourSamples(const CDIBPtr& a, const CDIBPtr& b);
 // Over the colour samples, in decibels.
 double Psnr(const CDIBPtr& a, const CDIBPtr& b);
 // A copy of a window of a layout format.

@@ -95,18 +95,6 @@ CDIBPtr BeforeTheCore(const CDevelopRenderContext& context, const CDevelopParams
     return image;
 }
 
-int DifferingSamples(const CDIBPtr& a, const CDIBPtr& b) {
-    int count = 0;
-    for (int y = 0; y < a->GetHeight(); ++y) {
-        for (int x = 0; x < a->GetWidth(); ++x) {
-            const Rgba first = PixelAt(a, x, y);
-            const Rgba second = PixelAt(b, x, y);
-            for (int c = 0; c < 3; ++c) count += first[c] != second[c];
-        }
-    }
-    return count;
-}
-
 // The full develop and the previews that keep an image; the working-image preview finds fringes in two calls only.
 // Each switch acts on each call's output, so that one call with both phases would show otherwise.
 TEST(RawPhases, TheFullDevelopAndTheKeptPreviewsRenderInTwoCalls) {
@@ -121,7 +109,7 @@ TEST(RawPhases, TheFullDevelopAndTheKeptPreviewsRenderInTwoCalls) {
             const CDIBPtr one = OneCall(context, image, params);
             const CDIBPtr two = TwoCalls(context, image, params);
             if (on != Switch::None) {
-                ASSERT_GT(DifferingSamples(one, two), 100);
+                ASSERT_GT(DifferingColourSamples(one, two), 100);
             }
             const bool oneCall = mode == WorkingImage && on != Switch::Defringe;
             EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), oneCall ? one : two));

@@ -19,6 +19,22 @@ POINT StampCentre(POINT point, int diameter, int feather) {
     return {point.x - before + side / 2, point.y - before + side / 2};
 }
 
+// A recipe whose only retouch is one clone stroke.
+CDevelopParams OneClone(const std::vector<POINT>& points, POINT offset, int diameter, float feather = 0) {
+    CDevelopParams params;
+    params.CloneHeal.Active = 1;
+    params.CloneHeal.Strokes = {
+        StrokeText(kSize, {CRepairToolInstructions::kCloneTool, points, offset, diameter, feather})};
+    return params;
+}
+
+// The clone and heal stage of `params` on `src`, from a cache that holds only `src`.
+CDIBPtr Retouched(const CDIBPtr& src, const CDevelopParams& params) {
+    CCloneHealCacheMgr cache;
+    cache.Commit(src, {});
+    return ApplyCloneHeal({}, params, cache, kSize);
+}
+
 TEST(CloneStroke, AHardBrushCopiesTheDiscAroundTheCentreOfItsStamp) {
     const POINT point{40, 50};
     for (const PixelFormat format : {PixelFormat::BGR24, PixelFormat::RGBA64}) {
@@ -38,13 +54,7 @@ TEST(CloneStroke, AHardBrushCopiesTheDiscAroundTheCentreOfItsStamp) {
                     SetPixelAt(expected, x, y, pixel);
                 }
             }
-            CDevelopParams params;
-            params.CloneHeal.Active = 1;
-            params.CloneHeal.Strokes = {
-                StrokeText(kSize, {CRepairToolInstructions::kCloneTool, {point}, offset, diameter})};
-            CCloneHealCacheMgr cache;
-            cache.Commit(src, {});
-            EXPECT_TRUE(SameImage(ApplyCloneHeal({}, params, cache, kSize), expected));
+            EXPECT_TRUE(SameImage(Retouched(src, OneClone({point}, offset, diameter)), expected));
         }
     }
 }
@@ -95,19 +105,12 @@ TEST(CloneStroke, AnEvenBrushPaintsTheSameOnATurnedPictureAsTurnedAfterwards) {
         for (const auto& [diameter, feather, tolerance] : brushes) {
             SCOPED_TRACE(testing::Message() << degrees << " degrees, diameter " << diameter << ", feather " << feather);
             const CDIBPtr src = NoiseImage(kSize.cx, kSize.cy, PixelFormat::BGR24);
-            CDevelopParams params;
-            params.CloneHeal.Active = 1;
-            params.CloneHeal.Strokes = {
-                StrokeText(kSize, {CRepairToolInstructions::kCloneTool, points, offset, diameter, feather})};
-            CCloneHealCacheMgr upright;
-            upright.Commit(src, {});
-            const CDIBPtr paintedThenTurned = RotateDIB(ApplyCloneHeal({}, params, upright, kSize), degrees);
+            CDevelopParams params = OneClone(points, offset, diameter, feather);
+            const CDIBPtr paintedThenTurned = RotateDIB(Retouched(src, params), degrees);
 
             params.Rotation.Active = 1;
             params.Rotation.Rotate90 = quarters;
-            CCloneHealCacheMgr turned;
-            turned.Commit(RotateDIB(src, degrees), {});
-            EXPECT_LE(MaxDifference(ApplyCloneHeal({}, params, turned, kSize), paintedThenTurned), tolerance);
+            EXPECT_LE(MaxDifference(Retouched(RotateDIB(src, degrees), params), paintedThenTurned), tolerance);
         }
     }
 }
@@ -134,13 +137,7 @@ TEST(CloneStroke, AWideFeatherReachesPastTheBrush) {
             const CDIBPtr expected = CDIBFactory::CloneDIB(src);
             ASSERT_TRUE(mask && BlendLayer(expected, mask, shifted, {}, OpaqueLayerAt({0, 0})));
 
-            CDevelopParams params;
-            params.CloneHeal.Active = 1;
-            params.CloneHeal.Strokes = {
-                StrokeText(kSize, {CRepairToolInstructions::kCloneTool, points, offset, diameter, feather})};
-            CCloneHealCacheMgr cache;
-            cache.Commit(src, {});
-            EXPECT_TRUE(SameImage(ApplyCloneHeal({}, params, cache, kSize), expected));
+            EXPECT_TRUE(SameImage(Retouched(src, OneClone(points, offset, diameter, feather)), expected));
         }
     }
 }

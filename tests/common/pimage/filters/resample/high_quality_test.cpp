@@ -159,18 +159,6 @@ CDIBPtr Resampled(const CDIBPtr& src, SIZE size, double sharpness) {
 
 }  // namespace reference
 
-// How many colour samples differ.
-int DifferentSamples(const CDIBPtr& a, const CDIBPtr& b) {
-    int count = 0;
-    for (int y = 0; y < a->GetHeight(); ++y) {
-        for (int x = 0; x < a->GetWidth(); ++x) {
-            for (int channel = 0; channel < 3; ++channel)
-                count += PixelAt(a, x, y)[channel] != PixelAt(b, x, y)[channel];
-        }
-    }
-    return count;
-}
-
 TEST(HighQualityResample, FirstPassComputesTheCubicsAsWritten) {
     // No size is larger on both sides, so no pixel is refined after the pass.
     const SIZE sizes[] = {
@@ -184,7 +172,7 @@ TEST(HighQualityResample, FirstPassComputesTheCubicsAsWritten) {
     for (const PixelFormat format : kFormats) {
         const CDIBPtr src = NoiseImage(12, 12, format);
         for (const SIZE size : sizes) {
-            EXPECT_EQ(DifferentSamples(Resampled(src, size, 0.7), reference::Resampled(src, size, 0.7)), 0)
+            EXPECT_EQ(DifferingColourSamples(Resampled(src, size, 0.7), reference::Resampled(src, size, 0.7)), 0)
                 << size.cx << " x " << size.cy;
         }
     }

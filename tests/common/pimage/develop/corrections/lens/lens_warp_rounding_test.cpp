@@ -81,18 +81,6 @@ CDIBPtr WarpByHand(const CDIBPtr& source, const CDNGLensCorrectionParams& params
     return result;
 }
 
-int ColourDifferences(const CDIBPtr& a, const CDIBPtr& b) {
-    int count = 0;
-    for (int y = 0; y < a->GetHeight(); ++y) {
-        for (int x = 0; x < a->GetWidth(); ++x) {
-            const Rgba p = PixelAt(a, x, y);
-            const Rgba q = PixelAt(b, x, y);
-            count += p[0] != q[0] || p[1] != q[1] || p[2] != q[2];
-        }
-    }
-    return count;
-}
-
 // The threads of the pool that round otherwise, the caller among them.
 int NotRoundingToNearest() {
     std::atomic<int> count = 0;
@@ -120,17 +108,17 @@ TEST(DNGLensCorrection, WarpsEachRowRoundingDownward) {
                                                      : WarpByHand<layout::RGBA64>(scene, params, rounding);
         };
         const CDIBPtr expected = byHand(FE_DOWNWARD);
-        ASSERT_GT(ColourDifferences(expected, byHand(FE_TONEAREST)), 0);
+        ASSERT_GT(DifferingColourSamples(expected, byHand(FE_TONEAREST)), 0);
 
         ASSERT_EQ(std::fegetround(), FE_TONEAREST);
         const CDIBPtr warped = CDNGLensCorrection().Run(scene, params);
         ASSERT_TRUE(warped);
-        EXPECT_EQ(ColourDifferences(warped, expected), 0);
+        EXPECT_EQ(DifferingColourSamples(warped, expected), 0);
         EXPECT_EQ(NotRoundingToNearest(), 0);
         {
             // The calling thread then warps every row itself.
             const platform::ScopedProcessorCount oneThread(1);
-            EXPECT_EQ(ColourDifferences(CDNGLensCorrection().Run(scene, params), expected), 0);
+            EXPECT_EQ(DifferingColourSamples(CDNGLensCorrection().Run(scene, params), expected), 0);
             EXPECT_EQ(std::fegetround(), FE_TONEAREST);
         }
     }
