@@ -225,6 +225,38 @@ TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
     }
 }
 
+// Red eyes come out before the detail stage: smoothed first, the pupil's rim would keep a red fringe that the
+// red-eye filter no longer finds.
+TEST(WorkingImagePreview, RemovesRedEyesBeforeItsDetailStage) {
+    CDevelopRenderContext context = Preview(RenderMode::WorkingImage);
+    // Red pupils in a grey iris, with fine grain for the noise reduction to smooth.
+    context.sourceImage = context.workingImage = PaintImage(kSize.cx, kSize.cy, PixelFormat::BGR24, [](int x, int y) {
+        const double grain = ((x * 7 + y * 13) % 5) * 0.02;
+        const bool pupil = (x / 4 + y / 4) % 2 == 0;
+        return pupil ? UnitColor{0.8 + grain, 0.1, 0.15, 1} : UnitColor{0.4 + grain, 0.4, 0.4 - grain, 1};
+    });
+    const CDevelopParams params = Recipe({"RedEye", "NoiseReduction"});
+    CDevelopParams toneOnly = params;
+    toneOnly.RedEye.Active = 0;
+    toneOnly.NoiseReduction.Active = 0;
+    const CDIBPtr toned = Develop(context.workingImage, toneOnly, context);
+    ASSERT_TRUE(toned);
+
+    const auto removeEyes = [&](const CDIBPtr& image) {
+        CRedEyeParams record = RedEyeRecord(params.RedEye);
+        return CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = image->GetRect(), .geometry = &params})
+            .Run(image, record);
+    };
+    const auto detail = [&](const CDIBPtr& image) {
+        return DetailStage(context).ApplyNoiseReductionAndSharpening(CDIBFactory::CloneDIB(image), params,
+                                                                     {.rect = image->GetRect()});
+    };
+    const CDIBPtr expected = detail(removeEyes(toned));
+    ASSERT_TRUE(expected);
+    ASSERT_FALSE(SameImage(removeEyes(detail(toned)), expected));
+    EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+}
+
 // Without a change of geometry, the detail preview corrects the vignette of its input and hands the lens colour to the
 // correction in the record that the full develop fills.
 TEST(DetailPreview, CorrectsTheVignetteAndTheLensColourAsTheFullDevelopDoes) {
