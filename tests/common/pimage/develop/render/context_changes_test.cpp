@@ -20,10 +20,10 @@ constexpr SIZE kWorking{64, 48};
 constexpr std::size_t kContextMembers = 29;
 [[maybe_unused]] void BindEveryMember(Context& context) {
     [[maybe_unused]] auto& [renderMode, hold, quality, sourceImage, lightingSourceImage, workingImage, region,
-                            sourceScale, renderScale, ShowClipping, forceSharpening, forceNoise, maskOverlay, statistics,
-                            linearStatistics, localContrast, redEyeOff, eightBitOutput, firstDistortionOption,
-                            secondDistortionOption, reserved, isRaw, rawSource, rawSettings, asShotMultipliers, demosaic,
-                            demosaicOption, cameraCurves, cloneHealCache] = context;
+                            sourceScale, renderScale, ShowClipping, forceSharpening, forceNoise, maskOverlay,
+                            statistics, linearStatistics, localContrast, redEyeOff, eightBitOutput,
+                            firstDistortionOption, secondDistortionOption, reserved, isRaw, rawSource, rawSettings,
+                            asShotMultipliers, demosaic, demosaicOption, cameraCurves, cloneHealCache] = context;
 }
 
 // Gives one member its first value, or its second.
@@ -71,13 +71,20 @@ const MemberChange kChanges[] = {
          const CDIBPtr picture = second ? FlipDIB(c.workingImage, true, false) : Turned(c.workingImage);
          c.lightingSourceImage = CResample::ResampleDIB(picture, DevelopedSize(c));
      }},
-    {"workingImage", [](Context& c, bool second) { c.workingImage = second ? c.workingImage : Turned(c.workingImage); }},
-    {"region", [](Context& c, bool second) { c.region = second ? RECT{10, 6, 50, 40} : RECT{}; }},
+    {"workingImage",
+     [](Context& c, bool second) { c.workingImage = second ? c.workingImage : Turned(c.workingImage); }},
+    {"region",
+     [](Context& c, bool second) {
+         c.region = second ? RECT{10, 6, 50, 40} : RECT{};
+     }},
     {"sourceScale", Switch<&Context::sourceScale, 1.0, 0.5>},
     {"renderScale", Switch<&Context::renderScale, 0.5, 1.0>},
     {"ShowClipping", Switch<&Context::ShowClipping, false, true>},
     {"forceSharpening", Switch<&Context::forceSharpening, false, true>},
-    {"forceNoise", [](Context& c, bool second) { c.forceNoise = {second, false, second}; }},
+    {"forceNoise",
+     [](Context& c, bool second) {
+         c.forceNoise = {second, false, second};
+     }},
     {"maskOverlay", Switch<&Context::maskOverlay, false, true>},
     {"statistics", Switch<&Context::statistics, false, true>},
     {"linearStatistics", Switch<&Context::linearStatistics, false, true>},
@@ -86,15 +93,24 @@ const MemberChange kChanges[] = {
     {"eightBitOutput", Switch<&Context::eightBitOutput, false, true>},
     {"firstDistortionOption", Switch<&Context::firstDistortionOption, 0, 0x00ff00>},
     {"secondDistortionOption", Switch<&Context::secondDistortionOption, 0, 1>},
-    {"reserved", [](Context& c, bool second) { c.reserved = {second, 2, 3, 4}; }},
+    {"reserved",
+     [](Context& c, bool second) {
+         c.reserved = {second, 2, 3, 4};
+     }},
     {"isRaw", Switch<&Context::isRaw, false, true>},
     {"rawSource", Switch<&Context::rawSource, false, true>},
     {"rawSettings", [](Context& c, bool second) { c.rawSettings.rotation = second ? 90 : 0; }},
     {"rawSettings", [](Context& c, bool second) { c.rawSettings.blackLevel = second ? 3000 : 0; }},
-    {"rawSettings", [](Context& c, bool second) { c.rawSettings.channelMultipliers = {1, second ? 1.4 : 1, 1, 1}; }},
+    {"rawSettings",
+     [](Context& c, bool second) {
+         c.rawSettings.channelMultipliers = {1, second ? 1.4 : 1, 1, 1};
+     }},
     {"rawSettings", [](Context& c, bool second) { c.rawSettings.renderParams.baselineExposure = second ? 0.7 : 0; }},
     {"rawSettings", [](Context& c, bool second) { c.rawSettings.renderParams.decoderValue = second; }},
-    {"asShotMultipliers", [](Context& c, bool second) { c.asShotMultipliers = {1, 1, second ? 1.5 : 1, 1}; }},
+    {"asShotMultipliers",
+     [](Context& c, bool second) {
+         c.asShotMultipliers = {1, 1, second ? 1.5 : 1, 1};
+     }},
     {"demosaic", Switch<&Context::demosaic, false, true>},
     {"demosaicOption", Switch<&Context::demosaicOption, 0, 1>},
     {"cameraCurves",
@@ -168,24 +184,24 @@ bool SameHistograms(const CHistogramSet& a, const CHistogramSet& b) {
 // counted them: a context that asks for none, a RAW region and a RAW render under tuning masks count none.
 testing::AssertionResult SameOutcome(const Outcome& actual, const Outcome& expected) {
     if (!SameImage(actual.picture, expected.picture)) {
-        return testing::AssertionFailure() << "another picture, " << Psnr(actual.picture, expected.picture)
-                                           << " dB, largest difference "
-                                           << MaxDifference(actual.picture, expected.picture);
+        return testing::AssertionFailure()
+               << "another picture, " << Psnr(actual.picture, expected.picture) << " dB, largest difference "
+               << MaxDifference(actual.picture, expected.picture);
     }
     if (actual.status != expected.status) {
-        return testing::AssertionFailure() << "status " << static_cast<int>(actual.status) << " for "
-                                           << static_cast<int>(expected.status);
+        return testing::AssertionFailure()
+               << "status " << static_cast<int>(actual.status) << " for " << static_cast<int>(expected.status);
     }
     const RenderStatistics& kept = actual.statistics;
     const RenderStatistics& counted = expected.statistics;
     const bool sameRender = counted.render.GetTotal() == 0 || SameHistograms(kept.render, counted.render);
-    const bool sameFinal = counted.final.GetTotal() == 0 || (SameHistograms(kept.final, counted.final) &&
-                                                             kept.clipped.white == counted.clipped.white &&
-                                                             kept.clipped.black == counted.clipped.black);
+    const bool sameFinal = counted.final.GetTotal() == 0 ||
+                           (SameHistograms(kept.final, counted.final) && kept.clipped.white == counted.clipped.white &&
+                            kept.clipped.black == counted.clipped.black);
     if (!sameRender || !sameFinal) {
-        return testing::AssertionFailure() << "other histograms: " << kept.render.GetTotal() << " and "
-                                           << kept.final.GetTotal() << " samples for " << counted.render.GetTotal()
-                                           << " and " << counted.final.GetTotal();
+        return testing::AssertionFailure()
+               << "other histograms: " << kept.render.GetTotal() << " and " << kept.final.GetTotal() << " samples for "
+               << counted.render.GetTotal() << " and " << counted.final.GetTotal();
     }
     return testing::AssertionSuccess();
 }
