@@ -141,7 +141,7 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
             CDevelopParams params;
             for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"})
                 ControlNamed(name).apply(params, kSize);
-            if (mode == RetouchCache) ControlNamed("Heal").apply(params, kSize);
+            if (mode == RetouchCache || mode == DetailCache) ControlNamed("Heal").apply(params, kSize);
             // The other two show the working image in the geometry it was developed to.
             if (mode == DetailCache || mode == GeometryCache) ControlNamed("Vignette").apply(params, kSize);
             CDevelopRenderContext full = context;
@@ -446,6 +446,32 @@ TEST(Previews, NoneCorrectsTheVignetteOfAPictureAlreadyCorrected) {
                 shown = Window(shown, inside), expected = Window(expected, inside);
             }
             EXPECT_GT(Psnr(shown, expected), 45) << "up to " << MaxDifference(shown, expected);
+        }
+    }
+}
+
+// As the full develop, the detail preview leaves the strokes out of a picture that holds them already, whether it
+// corrects it first or not, and in a region over the stroke as well.
+TEST(Previews, TheDetailPreviewDoesNotRetouchAPictureAlreadyRetouched) {
+    for (const bool raw : {false, true}) {
+        for (const char* control : {"Exposure", "Vignette"}) {
+            for (const RECT region : {RECT{}, RECT{40, 20, 110, 70}}) {
+                SCOPED_TRACE(testing::Message()
+                             << control << (IsRectEmpty(region) ? "" : " in a region") << (raw ? " on RAW" : ""));
+                CDevelopRenderContext context = Preview(DetailCache, raw);
+                context.demosaic = false;
+                context.workingImage->AddFlags(DIBFlags::Retouched);
+                CDevelopParams plain;
+                ControlNamed(control).apply(plain, kSize);
+                CDevelopParams params = plain;
+                ControlNamed("Heal").apply(params, kSize);
+                CDevelopRenderContext full = context;
+                full.renderMode = Full;
+                const CDIBPtr expected = Render(full, plain);
+                context.region = region;
+                EXPECT_TRUE(
+                    SameImage(Render(context, params), IsRectEmpty(region) ? expected : Window(expected, region)));
+            }
         }
     }
 }
