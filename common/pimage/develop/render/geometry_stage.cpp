@@ -140,8 +140,14 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
     const RECT crop = IsCropActive(params) ? CalcCropRect(warped, params.Crop) : WholeOf(warped);
     const RECT wanted = OffsetRect(requested, crop.left, crop.top);
     if (image && Warps(params)) {
+        // The strokes read their sources wherever they lie in the warped picture, the fill beyond the source's
+        // outline as well as the picture.
+        const auto retouched = [&] {
+            const RECT read = CalcCloneHealSourceRect(m_context, requested, params, orientation.Apply(part.size));
+            return IntersectRect(OffsetRect(read, crop.left, crop.top), WholeOf(warped));
+        };
         const RECT output =
-            IsCloneHealActive(params) ? UnionRect(WarpRect(part.size, part.rect, params), wanted) : wanted;
+            IsCloneHealActive(params) ? UnionRect(WarpRect(part.size, part.rect, params), retouched()) : wanted;
         image = Warp(image, params, part, {output, CalcWarpOutputRect(warped, params)}, Interpolation::Bicubic,
                      params.PercentProgress());
         part.rect = output;

@@ -1,3 +1,5 @@
+#include <optional>
+
 #include "common/pimage/develop/retouch/clone_heal.h"
 #include "common/pimage/image/rotate.h"
 #include "platform/dng/color_space.h"
@@ -187,9 +189,10 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 // A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a stronger one
 // folds the corners across the middle, and no points of a region then bound what it reads; a straightened picture has
 // corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at each
-// pixel's own place in the whole output, which a region lies apart from. Each region, at the corners, the middles of
-// the edges and the centre, a small one in each corner, and the row's own, is that window of the full develop but for
-// the interpolation at its rim.
+// pixel's own place in the whole output, which a region lies apart from. Retouching sees the picture around the crop,
+// so the warp keeps all of it then, and a clone's source may lie in the fill past the picture's edge. Each region, at
+// the corners, the middles of the edges and the centre, a small one in each corner, and the row's own, is that window
+// of the full develop but for the interpolation at its rim.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     constexpr int kRim = 2;
@@ -203,7 +206,11 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         std::vector<RECT> regions = {};
         // The old zoom, which for a lens that pushes out far takes the corners past the radius where it stops bending.
         bool legacyZoom = false;
+        // In pixels of the scene.
+        std::optional<Stroke> clone = std::nullopt;
     };
+    // Near the crop's bottom right corner, from past the picture's right edge.
+    const Stroke kCloneFromTheFill{.points = {{320, 215}, {330, 222}}, .offset = {45, 8}, .diameter = 30};
     const Case kCases[] = {
         {{"Distortion"}},
         {.recipe = {"Distortion"}, .amount = -80, .regions = {{0, 16, 120, 106}, {0, 112, 60, 232}}},
@@ -220,12 +227,18 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {{"Perspective"}, 0, true},
         {{"Perspective", "Crop"}, 0, true},
         {{"Distortion", "Perspective", "Crop"}, -60, true},
+        {{"Perspective", "Crop", "Heal"}, 0, true},
+        {.recipe = {"Straighten", "Crop"}, .amount = 0, .clone = kCloneFromTheFill},
         {{"Vignette"}, 0},
         {{"Vignette", "Crop"}, 0},
     };
-    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom] : kCases) {
+    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom, clone] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
+        if (clone) {
+            params.CloneHeal.Active = 1;
+            params.CloneHeal.Strokes.push_back(StrokeText(kScene, *clone));
+        }
         params.LensDistortion.nCorrection = amount;
         params.LensDistortion.bLegacyScaleCalculation = legacyZoom;
         if (intoTheFill) {
@@ -253,8 +266,9 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         }
         for (const RECT& region : regions) {
             SCOPED_TRACE(testing::Message()
-                         << recipe.front() << " to " << recipe.back() << " by " << amount << ", " << RectWidth(region)
-                         << " x " << RectHeight(region) << " at " << region.left << ", " << region.top);
+                         << recipe.front() << " to " << recipe.back() << (clone ? " with a clone" : "") << " by "
+                         << amount << ", " << RectWidth(region) << " x " << RectHeight(region) << " at " << region.left
+                         << ", " << region.top);
             context.region = region;
             const CDIBPtr shown = Develop(context.workingImage, params, context);
             ASSERT_TRUE(shown);
