@@ -120,6 +120,8 @@ CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopPa
 CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelopParams& params, ImagePart part,
                                             const RECT& requested, bool inPlace) {
     const Orientation orientation(params, m_context);
+    // Strokes are placed on the source as it comes.
+    const SIZE strokeSource = part.size;
     ProgressShares unreported({}, 0);
     CDIBPtr image =
         source && IsVignetteActive(params) ? ApplyVignetteCorrection(source, params, inPlace, part) : source;
@@ -143,7 +145,7 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
         // The strokes read their sources wherever they lie in the warped picture, the fill beyond the source's
         // outline as well as the picture.
         const auto retouched = [&] {
-            const RECT read = CalcCloneHealSourceRect(m_context, requested, params, orientation.Apply(part.size));
+            const RECT read = CalcCloneHealSourceRect(m_context, requested, params, strokeSource);
             return IntersectRect(OffsetRect(read, crop.left, crop.top), WholeOf(warped));
         };
         const RECT output =
@@ -154,7 +156,7 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
     }
     if (image && IsCloneHealActive(params)) {
         const CDevelopCropParams held = CropOf(part.rect, warped);
-        image = RetouchOnce(image, params, m_context, orientation.Apply(part.size), &held);
+        image = RetouchOnce(image, params, m_context, strokeSource, &held);
     }
     if (!image || part.rect == wanted) return image;
     return CropDIB(image, IntersectRect(OffsetRect(wanted, -std::int64_t{part.rect.left}, -std::int64_t{part.rect.top}),
