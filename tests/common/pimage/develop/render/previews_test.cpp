@@ -1,3 +1,4 @@
+#include <cmath>
 #include <optional>
 
 #include "common/pimage/develop/retouch/clone_heal.h"
@@ -274,6 +275,50 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
             ASSERT_TRUE(shown);
             const RECT inside{kRim, kRim, RectWidth(region) - kRim, RectHeight(region) - kRim};
             EXPECT_LE(MaxDifference(Window(shown, inside), Window(Window(expected, region), inside)), 1);
+        }
+    }
+}
+
+// A softening detail brush, soft and round or hard over the top-right quadrant. Straightened, its masks lay the fill
+// colour's weight over the corners of fill, so the brush blurs the picture into the fill beside its edge. Regions that
+// take in the fill, and one in the middle, are each that window of the full develop beyond the detail stage's reach
+// from their edges; the whole picture is the full develop.
+TEST(Previews, ASoftenedRegionIsThatWindowOfTheFullDevelopBeyondTheBlursReach) {
+    constexpr SIZE kScene{360, 256};
+    // Two passes of a box as wide as 0.2 pixels per point of softening, from each side.
+    constexpr int kReach = 2 * 18 + 2;
+    const CDIBPtr round = PaintImage(kScene.cx, kScene.cy, PixelFormat::Gray8, [](int x, int y) {
+        return UnitColor{std::max(0.0, 1.0 - std::hypot(x - 200.0, y - 100.0) / 100.0)};
+    });
+    const CDIBPtr quadrant = QuadrantMask(kScene, true, false);
+    const std::pair<bool, CDIBPtr> kCases[] = {{true, round}, {true, quadrant}, {false, quadrant}};
+    for (const auto& [straightened, mask] : kCases) {
+        SCOPED_TRACE(testing::Message() << (mask == round ? "round" : "quadrant")
+                                        << (straightened ? ", straightened" : ""));
+        CDevelopParams params;
+        params.Rotation.Active = straightened;
+        params.Rotation.StraightenAngle = -8;
+        SelectiveAdjustment& detail = LeftHalfAdjustment(params.DetailBrushes, kScene);
+        detail.Sharpness = -90;
+        detail.Mask = mask;
+        CDevelopRenderContext context;
+        context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
+        context.firstDistortionOption = RGB(40, 200, 90);
+        const CDIBPtr expected = Develop(context.sourceImage, params, context);
+        ASSERT_TRUE(expected);
+        context.renderMode = DetailCache;
+        context.workingImage = straightened ? CreateDIBLike(*expected) : context.sourceImage;
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+
+        const SIZE d = expected->GetSize();
+        for (const RECT& region : {RECT{d.cx / 2, 0, d.cx, d.cy * 5 / 8}, RECT{d.cx / 4, 0, d.cx * 3 / 4, d.cy * 2 / 3},
+                                   RECT{d.cx / 4, d.cy / 4, d.cx * 3 / 4, d.cy * 3 / 4}}) {
+            SCOPED_TRACE(testing::Message() << "region at " << region.left << ", " << region.top);
+            context.region = region;
+            const RECT inside{kReach, kReach, RectWidth(region) - kReach, RectHeight(region) - kReach};
+            EXPECT_LE(MaxDifference(Window(Develop(context.workingImage, params, context), inside),
+                                    Window(Window(expected, region), inside)),
+                      1);
         }
     }
 }
