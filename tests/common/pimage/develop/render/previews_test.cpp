@@ -211,7 +211,7 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         std::optional<Stroke> clone = std::nullopt;
     };
     // Near the crop's bottom right corner, from past the picture's right edge.
-    const Stroke kCloneFromTheFill{.points = {{320, 215}, {330, 222}}, .offset = {45, 8}, .diameter = 30};
+    const Stroke kCloneFromTheFill{.points = {{300, 180}}, .offset = {70, 40}, .diameter = 40};
     const Case kCases[] = {
         {{"Distortion"}},
         {.recipe = {"Distortion"}, .amount = -80, .regions = {{0, 16, 120, 106}, {0, 112, 60, 232}}},
