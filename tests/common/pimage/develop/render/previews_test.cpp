@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "common/pimage/develop/retouch/clone_heal.h"
 #include "common/pimage/image/rotate.h"
@@ -143,7 +144,7 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
             CDevelopParams params;
             for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"})
                 ControlNamed(name).apply(params, kSize);
-            if (mode == RetouchCache) ControlNamed("Heal").apply(params, kSize);
+            if (mode == RetouchCache || mode == DetailCache) ControlNamed("Heal").apply(params, kSize);
             // The other two show the working image in the geometry it was developed to.
             if (mode == DetailCache || mode == GeometryCache) ControlNamed("Vignette").apply(params, kSize);
             CDevelopRenderContext full = context;
@@ -190,9 +191,10 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 // folds the corners across the middle, and no points of a region then bound what it reads; a straightened picture has
 // corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at each
 // pixel's own place in the whole output, which a region lies apart from; red and blue are read nearer the middle or
-// further out than green, and fringes are judged from a blurred map of the edges around each pixel. Each region, at
-// the corners, the middles of the edges and the centre, a small one in each corner, and the row's own, is that window
-// of the full develop to its last pixel.
+// further out than green, and fringes are judged from a blurred map of the edges around each pixel. Retouching sees
+// the picture around the crop, so the warp keeps all of it then, and a clone's source may lie in the fill past the
+// picture's edge. Each region, at the corners, the middles of the edges and the centre, a small one in each corner,
+// and the row's own, is that window of the full develop to its last pixel.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     // The straightened scene's fill, at the middles of its edges.
@@ -212,7 +214,11 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         // The edge map's blur sums each line in single precision from where the line starts, so a part's map may
         // differ from the whole's by a level here and there, and a fringe by a few.
         int tolerance = 0;
+        // In pixels of the scene.
+        std::optional<Stroke> clone = std::nullopt;
     };
+    // Near the crop's bottom right corner, from past the picture's right edge.
+    const Stroke kCloneFromTheFill{.points = {{300, 180}}, .offset = {70, 40}, .diameter = 40};
     const Case kCases[] = {
         {{"Distortion"}},
         {.recipe = {"Distortion"}, .amount = -80, .regions = {{0, 16, 120, 106}, {0, 112, 60, 232}}},
@@ -229,6 +235,8 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {{"Perspective"}, 0, true},
         {{"Perspective", "Crop"}, 0, true},
         {{"Distortion", "Perspective", "Crop"}, -60, true},
+        {{"Perspective", "Crop", "Heal"}, 0, true},
+        {.recipe = {"Straighten", "Crop"}, .amount = 0, .clone = kCloneFromTheFill},
         {{"Vignette"}, 0},
         {{"Vignette", "Crop"}, 0},
         {.recipe = {"Straighten", "RedShift"}, .amount = 0, .regions = kFillMiddles},
@@ -238,9 +246,13 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {.recipe = {"Perspective", "Defringe"}, .amount = 0, .intoTheFill = true, .tolerance = 7},
         {.recipe = {"Distortion", "Defringe"}, .fringeRadius = 6, .tolerance = 7},
     };
-    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom, fringeRadius, tolerance] : kCases) {
+    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom, fringeRadius, tolerance, clone] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
+        if (clone) {
+            params.CloneHeal.Active = 1;
+            params.CloneHeal.Strokes.push_back(StrokeText(kScene, *clone));
+        }
         params.LensDistortion.nCorrection = amount;
         params.LensDistortion.bLegacyScaleCalculation = legacyZoom;
         params.ChromaticAberration.nDefringeRadius = fringeRadius;
@@ -269,8 +281,9 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         }
         for (const RECT& region : regions) {
             SCOPED_TRACE(testing::Message()
-                         << recipe.front() << " to " << recipe.back() << " by " << amount << ", " << RectWidth(region)
-                         << " x " << RectHeight(region) << " at " << region.left << ", " << region.top);
+                         << recipe.front() << " to " << recipe.back() << (clone ? " with a clone" : "") << " by "
+                         << amount << ", " << RectWidth(region) << " x " << RectHeight(region) << " at " << region.left
+                         << ", " << region.top);
             context.region = region;
             const CDIBPtr shown = Develop(context.workingImage, params, context);
             ASSERT_TRUE(shown);
@@ -505,6 +518,32 @@ TEST(Previews, NoneCorrectsTheVignetteOfAPictureAlreadyCorrected) {
                 shown = Window(shown, inside), expected = Window(expected, inside);
             }
             EXPECT_GT(Psnr(shown, expected), 45) << "up to " << MaxDifference(shown, expected);
+        }
+    }
+}
+
+// As the full develop, the detail preview leaves the strokes out of a picture that holds them already, whether it
+// corrects it first or not, and in a region over the stroke as well.
+TEST(Previews, TheDetailPreviewDoesNotRetouchAPictureAlreadyRetouched) {
+    for (const bool raw : {false, true}) {
+        for (const char* control : {"Exposure", "Vignette"}) {
+            for (const RECT region : {RECT{}, RECT{40, 20, 110, 70}}) {
+                SCOPED_TRACE(testing::Message()
+                             << control << (IsRectEmpty(region) ? "" : " in a region") << (raw ? " on RAW" : ""));
+                CDevelopRenderContext context = Preview(DetailCache, raw);
+                context.demosaic = false;
+                context.workingImage->AddFlags(DIBFlags::Retouched);
+                CDevelopParams plain;
+                ControlNamed(control).apply(plain, kSize);
+                CDevelopParams params = plain;
+                ControlNamed("Heal").apply(params, kSize);
+                CDevelopRenderContext full = context;
+                full.renderMode = Full;
+                const CDIBPtr expected = Render(full, plain);
+                context.region = region;
+                EXPECT_TRUE(
+                    SameImage(Render(context, params), IsRectEmpty(region) ? expected : Window(expected, region)));
+            }
         }
     }
 }
