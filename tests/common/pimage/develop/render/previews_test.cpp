@@ -343,6 +343,9 @@ TEST(Previews, TheDetailPreviewLaysItsMasksAgainWhenWhatPlacesThemChanges) {
     };
     static const CDIBPtr kOtherQuadrant = QuadrantMask(kScene, true, false);
     const Case kCases[] = {
+        // The tones are made again over the masks as they were laid.
+        {"another exposure", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Exposure").apply(p, kScene); }},
         {"another tone mask", false, [](CDevelopParams& p, CDevelopRenderContext&) { tone(p).Mask = kOtherQuadrant; }},
         {"another sharpening mask", false,
          [](CDevelopParams& p, CDevelopRenderContext&) { detail(p).Mask = kOtherQuadrant; }},
