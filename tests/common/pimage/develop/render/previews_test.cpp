@@ -324,8 +324,9 @@ TEST(Previews, TheDetailPreviewLaysTheMasksWhereTheFullDevelopDoes) {
 }
 
 // The detail preview keeps its masks as it laid them while the geometry moves the picture. Each change below reaches
-// the placement of a tone mask over one quadrant or of a sharpening one under the opposite quadrant, and a processor
-// that is used again shows what a fresh one shows, for the whole picture and for a region over where they meet.
+// the placement of a tone mask over the left third or of a sharpening one under the bottom third, edges that a lens
+// moves too, and a processor that is used again shows what a fresh one shows, for the whole picture and for a region
+// that both edges cross.
 TEST(Previews, TheDetailPreviewLaysItsMasksAgainWhenWhatPlacesThemChanges) {
     static constexpr SIZE kScene{240, 160};
     using Change = void (*)(CDevelopParams&, CDevelopRenderContext&);
@@ -342,6 +343,13 @@ TEST(Previews, TheDetailPreviewLaysItsMasksAgainWhenWhatPlacesThemChanges) {
         return params.DetailBrushes.Adjustments[0];
     };
     static const CDIBPtr kOtherQuadrant = QuadrantMask(kScene, true, false);
+    // Darker, over another quarter.
+    static constexpr auto second = [](CDevelopParams& params) -> SelectiveAdjustment& {
+        SelectiveAdjustment& adjustment = params.TuningBrushes.Adjustments[1] = tone(params);
+        adjustment.Exposure = -0.6;
+        adjustment.Mask = kOtherQuadrant;
+        return adjustment;
+    };
     const Case kCases[] = {
         // The tones are made again over the masks as they were laid.
         {"another exposure", false,
@@ -349,17 +357,16 @@ TEST(Previews, TheDetailPreviewLaysItsMasksAgainWhenWhatPlacesThemChanges) {
         {"another tone mask", false, [](CDevelopParams& p, CDevelopRenderContext&) { tone(p).Mask = kOtherQuadrant; }},
         {"another sharpening mask", false,
          [](CDevelopParams& p, CDevelopRenderContext&) { detail(p).Mask = kOtherQuadrant; }},
-        {"a second tone adjustment", false,
-         [](CDevelopParams& p, CDevelopRenderContext&) {
-             SelectiveAdjustment& second = p.TuningBrushes.Adjustments[1] = tone(p);
-             second.Exposure = -0.6;
-             second.Mask = kOtherQuadrant;
-         }},
-        {"the sharpening adjustment disabled", false,
-         [](CDevelopParams& p, CDevelopRenderContext&) { detail(p).Enabled = 0; }},
-        {"the sharpening adjustment off", false,
-         [](CDevelopParams& p, CDevelopRenderContext&) { detail(p).Active = 0; }},
-        {"the tone group off", false, [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Active = 0; }},
+        {"a second tone adjustment", false, [](CDevelopParams& p, CDevelopRenderContext&) { second(p); }},
+        {"a second tone adjustment switched on", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Adjustments[1].Active = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { second(p).Active = 0; }},
+        {"a second tone adjustment enabled", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Adjustments[1].Enabled = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { second(p).Enabled = 0; }},
+        {"the tone group on again", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Active = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Active = 0; }},
         {"tone masks that are not to be moved", false,
          [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.MaskProjection = MaskGeometry::Oriented; }},
         {"another straightening", false,
@@ -388,9 +395,11 @@ TEST(Previews, TheDetailPreviewLaysItsMasksAgainWhenWhatPlacesThemChanges) {
             CDevelopParams params;
             for (const char* name : {"Straighten", "Distortion"}) ControlNamed(name).apply(params, kScene);
             LeftHalfAdjustment(params.TuningBrushes, kScene).Exposure = 0.8;
-            tone(params).Mask = QuadrantMask(kScene, false, false);
+            tone(params).Mask = PaintImage(kScene.cx, kScene.cy, PixelFormat::Gray8,
+                                           [](int x, int) { return UnitColor{x < kScene.cx / 3 ? 1.0 : 0.0}; });
             LeftHalfAdjustment(params.DetailBrushes, kScene).Sharpness = 80;
-            detail(params).Mask = QuadrantMask(kScene, true, true);
+            detail(params).Mask = PaintImage(kScene.cx, kScene.cy, PixelFormat::Gray8,
+                                             [](int, int y) { return UnitColor{y >= kScene.cy * 2 / 3 ? 1.0 : 0.0}; });
             CDevelopRenderContext context = each.raw ? RawContext() : CDevelopRenderContext();
             context.demosaic = false;
             context.sourceImage = SceneImage(kScene.cx, kScene.cy, each.raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
