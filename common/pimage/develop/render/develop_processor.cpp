@@ -283,6 +283,7 @@ bool CDevelopProcessor::IsLensGeometryUnchanged(const DevelopSettings& before, c
 }
 
 CDIBPtr CDevelopProcessor::Render(const CDIBPtr& source, const CDevelopParams& params) {
+    if (m_context.renderMode != RenderMode::DetailCache) m_placedMasks.Clear();
     if (HandsOverToFullDevelop(params)) {
         m_context.lightingSourceImage.Release();
         return RenderFull(source, params);

@@ -93,15 +93,16 @@ CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelop
 }
 
 // A copy of the recipe whose masks lie over the developed picture as the full develop lays them, for a geometry that
-// moves the picture; a region then reads its own window of them. Nothing when the masks already lie right.
+// moves the picture; a region then reads its own window of them. Nothing when the masks already lie right. Masks placed
+// for an earlier call serve again while their placement would come out the same.
 std::optional<CDevelopParams> CDevelopProcessor::WithMasksPlaced(const CDevelopParams& params,
-                                                                 std::optional<AdjustmentFamily> family) const {
+                                                                 std::optional<AdjustmentFamily> family) {
     if (!ChangesGeometry(params, m_context)) return std::nullopt;
     CDevelopRenderContext whole = m_context;
     whole.renderMode = RenderMode::Full;
     whole.region = {};
     std::optional<CDevelopParams> placed(params);
-    PlaceGroupMasks(*placed, whole, family);
+    m_placedMasks.PlaceInto(*placed, whole, family);
     return placed;
 }
 
