@@ -292,6 +292,36 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     }
 }
 
+// Red and blue are read toward the middle by the shift's share of a pixel's distance from it, which far out in a
+// large picture passes what the warps read around a position. Regions away from the middle, at the corners, in the
+// fill and within the picture, are each that window of the full develop.
+TEST(Previews, AFarRegionHoldsWhereRedAndBlueAreReadFrom) {
+    constexpr SIZE kScene{1600, 1100};
+    const std::vector<const char*> kRecipes[] = {{"Straighten", "RedShift"}, {"Distortion", "BlueShift"}};
+    for (const std::vector<const char*>& recipe : kRecipes) {
+        CDevelopParams params;
+        for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
+        CDevelopRenderContext context;
+        context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
+        const CDIBPtr expected = Develop(context.sourceImage, params, context);
+        ASSERT_TRUE(expected);
+        context.renderMode = DetailCache;
+        context.workingImage = CreateDIBLike(*expected);
+        const SIZE developed = expected->GetSize();
+        const LONG right = developed.cx - 120;
+        const LONG bottom = developed.cy - 90;
+        for (const RECT& region :
+             {RECT{0, 0, 120, 90}, RECT{right, bottom, developed.cx, developed.cy},
+              RECT{right - 100, 200, right + 20, 290}, RECT{100, bottom - 150, 220, bottom - 60}}) {
+            SCOPED_TRACE(testing::Message() << recipe.front() << " at " << region.left << ", " << region.top);
+            context.region = region;
+            const CDIBPtr shown = Develop(context.workingImage, params, context);
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(MaxDifference(shown, Window(expected, region)), 0);
+        }
+    }
+}
+
 // A softening detail brush, soft and round or hard over the top-right quadrant. Straightened, its masks lay the fill
 // colour's weight over the corners of fill, so the brush blurs the picture into the fill beside its edge. Regions that
 // take in the fill, and one in the middle, are each that window of the full develop beyond the detail stage's reach
