@@ -292,15 +292,17 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     }
 }
 
-// Red and blue are read toward the middle by the shift's share of a pixel's distance from it, which far out in a
-// large picture passes what the warps read around a position. Regions away from the middle, at the corners, in the
-// fill and within the picture, are each that window of the full develop.
+// A shift reads red or blue further out than green by its share of a pixel's distance from the middle, which far out
+// in a large picture passes what the lens step reads around a position. Regions away from the middle, at the corners
+// and within the picture, are each that window of the full develop.
 TEST(Previews, AFarRegionHoldsWhereRedAndBlueAreReadFrom) {
     constexpr SIZE kScene{1600, 1100};
-    const std::vector<const char*> kRecipes[] = {{"Straighten", "RedShift"}, {"Distortion", "BlueShift"}};
-    for (const std::vector<const char*>& recipe : kRecipes) {
+    for (const auto& [red, blue] : {std::pair{-100, 0}, std::pair{0, 100}}) {
         CDevelopParams params;
-        for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
+        ControlNamed("Distortion").apply(params, kScene);
+        params.ChromaticAberration.Active = 1;
+        params.ChromaticAberration.nRedCyan = red;
+        params.ChromaticAberration.nBlueYellow = blue;
         CDevelopRenderContext context;
         context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
         const CDIBPtr expected = Develop(context.sourceImage, params, context);
@@ -313,7 +315,8 @@ TEST(Previews, AFarRegionHoldsWhereRedAndBlueAreReadFrom) {
         for (const RECT& region :
              {RECT{0, 0, 120, 90}, RECT{right, bottom, developed.cx, developed.cy},
               RECT{right - 100, 200, right + 20, 290}, RECT{100, bottom - 150, 220, bottom - 60}}) {
-            SCOPED_TRACE(testing::Message() << recipe.front() << " at " << region.left << ", " << region.top);
+            SCOPED_TRACE(testing::Message()
+                         << (red != 0 ? "red" : "blue") << " at " << region.left << ", " << region.top);
             context.region = region;
             const CDIBPtr shown = Develop(context.workingImage, params, context);
             ASSERT_TRUE(shown);
