@@ -178,7 +178,9 @@ bool CDevelopProcessor::IsLensGeometryUnchanged(const DevelopSettings& before, c
 CDIBPtr CDevelopProcessor::Render(const CDIBPtr& source, const CDevelopParams& params) {
     if (HandsOverToFullDevelop(params)) {
         m_context.lightingSourceImage.Release();
-        return RenderFull(source, params);
+        // The geometry preview has no region; the detail preview's is cut from the whole picture.
+        const CDIBPtr developed = RenderFull(source, params);
+        return m_context.renderMode == RenderMode::DetailCache ? RegionOfDeveloped(developed) : developed;
     }
     switch (m_context.renderMode) {
         case RenderMode::Full:
