@@ -95,6 +95,11 @@ void ChangeStraightening(CDevelopParams& params, int step) {
     params.Rotation.StraightenAngle = 1 + step % 5;
 }
 
+void ChangeExposure(CDevelopParams& params, int step) {
+    params.Exposure.Active = 1;
+    params.Exposure.Exposure = 0.1 * (step % 5);
+}
+
 void MoveLiveStroke(CDevelopParams& params, int step) {
     static const CDIBPtr mask = FlatImage(kQuarter.cx, kQuarter.cy, PixelFormat::Gray8, {0.8});
     params.CloneHeal.CacheImage = mask;
@@ -124,6 +129,9 @@ const bool kRegistered = [] {
     Register("Sharpen/DetailCache", TimeChange, RenderMode::DetailCache, ChangeSharpening);
     Register("Straighten/Full", TimeChange, RenderMode::Full, ChangeStraightening);
     Register("Straighten/GeometryCache", TimeChange, RenderMode::GeometryCache, ChangeStraightening);
+    // The working image shows no geometry: a geometry step there costs what a tone step does.
+    Register("Exposure/WorkingImage", TimeChange, RenderMode::WorkingImage, ChangeExposure);
+    Register("Straighten/WorkingImage", TimeChange, RenderMode::WorkingImage, ChangeStraightening);
     Register("LiveStroke/Full", TimeChange, RenderMode::Full, MoveLiveStroke);
     Register("LiveStroke/RetouchCache", TimeChange, RenderMode::RetouchCache, MoveLiveStroke);
     return true;

@@ -101,6 +101,14 @@ struct Changes {
           sharpening(a.Sharpening != b.Sharpening) {}
 };
 
+// Whether the picture that the lighting's levels are gathered from depends on the lens and geometry sections. The
+// working-image preview gathers them from the working image as it stands; the retouch preview from it with the
+// strokes, which are placed through the geometry.
+bool LevelsFollowGeometry(const CDevelopRenderContext& context, const CDevelopParams& params) {
+    if (context.renderMode == RenderMode::WorkingImage) return false;
+    return context.renderMode != RenderMode::RetouchCache || IsCloneHealActive(params);
+}
+
 }  // namespace
 
 CDevelopProcessor::CDevelopProcessor()
@@ -213,13 +221,16 @@ void CDevelopProcessor::UpdateFromParams(const CDevelopParams& params, const CDI
     const bool otherSource = std::exchange(m_lastLightingSourceSize, lightingSize) != lightingSize || resized;
     const bool demosaiced = source && source->HasFlags(DIBFlags::Demosaiced);
     const bool otherState = std::exchange(m_lastSourceDemosaiced, demosaiced) != demosaiced;
-    const bool otherPixels = otherSource || !IsLensGeometryUnchanged(m_lastParams, params);
+    const bool otherGeometry = !IsLensGeometryUnchanged(m_lastParams, params);
+    const bool otherPixels = otherSource || otherGeometry;
 
     if (otherPixels) m_cloneHealCache->Discard();
     m_cloneHealCache->DiscardIfStale(&params);
     if (m_context.cloneHealCache) m_context.cloneHealCache->DiscardIfStale(&params);
 
-    if (otherPixels || changed.retouching || changed.levels) DropLevels();
+    if (otherSource || (otherGeometry && LevelsFollowGeometry(m_context, params)) || changed.retouching ||
+        changed.levels)
+        DropLevels();
     if (m_lastParams.WhiteBalance != params.WhiteBalance) m_core.InvalidateLightingHistograms();
     m_core.InvalidateLightingHistogramsUnlessFor(params);
 
