@@ -189,12 +189,14 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 // A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a stronger one
 // folds the corners across the middle, and no points of a region then bound what it reads; a straightened picture has
 // corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at each
-// pixel's own place in the whole output, which a region lies apart from. Each region, at the corners, the middles of
-// the edges and the centre, a small one in each corner, and the row's own, is that window of the full develop but for
-// the interpolation at its rim.
+// pixel's own place in the whole output, which a region lies apart from; red and blue are read nearer the middle or
+// further out than green, and fringes are judged from a blurred map of the edges around each pixel. Each region, at
+// the corners, the middles of the edges and the centre, a small one in each corner, and the row's own, is that window
+// of the full develop to its last pixel.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
-    constexpr int kRim = 2;
+    // The straightened scene's fill, at the middles of its edges.
+    const std::vector<RECT> kFillMiddles = {{183, 0, 203, 14}, {0, 140, 20, 154}, {366, 140, 386, 154}};
     struct Case {
         std::vector<const char*> recipe;
         // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place.
@@ -205,6 +207,11 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         std::vector<RECT> regions = {};
         // The old zoom, which for a lens that pushes out far takes the corners past the radius where it stops bending.
         bool legacyZoom = false;
+        // Of the blur over the edge map that guides fringe removal.
+        int fringeRadius = 1;
+        // The edge map's blur sums each line in single precision from where the line starts, so a part's map may
+        // differ from the whole's by a level here and there, and a fringe by a few.
+        int tolerance = 0;
     };
     const Case kCases[] = {
         {{"Distortion"}},
@@ -224,12 +231,19 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {{"Distortion", "Perspective", "Crop"}, -60, true},
         {{"Vignette"}, 0},
         {{"Vignette", "Crop"}, 0},
+        {.recipe = {"Straighten", "RedShift"}, .amount = 0, .regions = kFillMiddles},
+        {{"Perspective", "BlueShift"}, 0, true},
+        {{"Distortion", "RedShift", "BlueShift"}},
+        {.recipe = {"Straighten", "Defringe"}, .amount = 0, .regions = kFillMiddles, .tolerance = 7},
+        {.recipe = {"Perspective", "Defringe"}, .amount = 0, .intoTheFill = true, .tolerance = 7},
+        {.recipe = {"Distortion", "Defringe"}, .fringeRadius = 6, .tolerance = 7},
     };
-    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom] : kCases) {
+    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom, fringeRadius, tolerance] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
         params.LensDistortion.nCorrection = amount;
         params.LensDistortion.bLegacyScaleCalculation = legacyZoom;
+        params.ChromaticAberration.nDefringeRadius = fringeRadius;
         if (intoTheFill) {
             params.Perspective.TrapezoidV = 10;
             params.Crop.Left = 0.05, params.Crop.Top = 0.02, params.Crop.Right = 1, params.Crop.Bottom = 0.75;
@@ -260,8 +274,7 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
             context.region = region;
             const CDIBPtr shown = Develop(context.workingImage, params, context);
             ASSERT_TRUE(shown);
-            const RECT inside{kRim, kRim, RectWidth(region) - kRim, RectHeight(region) - kRim};
-            EXPECT_LE(MaxDifference(Window(shown, inside), Window(Window(expected, region), inside)), 1);
+            EXPECT_LE(MaxDifference(shown, Window(expected, region)), tolerance);
         }
     }
 }
