@@ -409,6 +409,12 @@ TEST(DetailPreview, HandsARegionOverAsThatWindowOfTheFullDevelop) {
             CDIBPtr expected = Window(whole, window);
             if (scale != 1) expected = CResample::ResampleDIB(expected, {RectWidth(kRegion), RectHeight(kRegion)});
             EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+
+            // The geometry preview has no region: it hands over the whole picture, whatever the context's region.
+            context.renderMode = RenderMode::GeometryCache;
+            const CDIBPtr held = Develop(context.workingImage, params, context);
+            context.region = {};
+            EXPECT_TRUE(SameImage(held, Develop(context.workingImage, params, context)));
         }
     }
 }
