@@ -107,6 +107,34 @@ void MoveLiveStroke(CDevelopParams& params, int step) {
     params.CloneHeal.CachePoint1 = {300, 200};
 }
 
+void ChangeExposure(CDevelopParams& params, int step) {
+    params.Exposure.Exposure = 0.2 + 0.01 * (step % 50);
+}
+
+// The detail preview of a region of a large RGB picture under a lens, a straightening and a crop, with a tone brush
+// and, if `detailBrush`, a sharpening brush. Sharpening changes run on the kept image; exposure changes rebuild it.
+void TimeDetailRegion(benchmark::State& state, bool detailBrush, void (*change)(CDevelopParams&, int step)) {
+    static const CDIBPtr source = SceneImage(kFull.cx, kFull.cy, PixelFormat::BGR24);
+    CDevelopRenderContext context;
+    context.renderMode = RenderMode::DetailCache;
+    context.sourceImage = source;
+    context.workingImage = SceneImage(kQuarter.cx, kQuarter.cy, PixelFormat::BGR24);
+    context.region = {1200, 800, 1800, 1200};
+    CDevelopParams params = Recipe({"Distortion", "Straighten", "Crop", "Sharpening", "LocalExposure"}, kFull);
+    params.Rotation.StraightenAngle = -3;
+    params.Sharpening.Amount = 40;
+    if (detailBrush) LeftHalfAdjustment(params.DetailBrushes, kFull).Sharpness = 60;
+    CDevelopProcessor processor;
+    processor.SetRenderContext(context);
+    int step = 0;
+    change(params, step);
+    processor.Run(context.workingImage, params);
+    for (auto _ : state) {
+        change(params, ++step);
+        if (!processor.Run(context.workingImage, params)) state.SkipWithError("The render failed");
+    }
+}
+
 template <class... Arguments>
 void Register(const std::string& name, Arguments... arguments) {
     benchmark::RegisterBenchmark(name.c_str(), arguments...)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -134,6 +162,11 @@ const bool kRegistered = [] {
     Register("Straighten/WorkingImage", TimeChange, RenderMode::WorkingImage, ChangeStraightening);
     Register("LiveStroke/Full", TimeChange, RenderMode::Full, MoveLiveStroke);
     Register("LiveStroke/RetouchCache", TimeChange, RenderMode::RetouchCache, MoveLiveStroke);
+    for (const bool detailBrush : {false, true}) {
+        const std::string brush = detailBrush ? "/WithDetailBrush" : "/WithoutDetailBrush";
+        Register("DetailRegion/Sharpen" + brush, TimeDetailRegion, detailBrush, ChangeSharpening);
+        Register("DetailRegion/Rebuild" + brush, TimeDetailRegion, detailBrush, ChangeExposure);
+    }
     return true;
 }();
 

@@ -79,6 +79,9 @@ CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelop
     } else {
         if (NeedsGeometryStage(params, m_context))
             image = m_geometry.GeometryTransform(input, params, {}, params.PercentProgress());
+        // The committed strokes, after the corrections as in the full develop, on a picture that does not hold them.
+        if (image && IsCloneHealActive(params) && !image->HasFlags(DIBFlags::Retouched))
+            image = RetouchOnce(image, params, m_context, image->GetSize());
         // The lighting reads the working image as the corrections leave it, as the full develop's does.
         if (!image ||
             !PrepareLightingIfActive(input == m_context.workingImage ? image : m_context.workingImage, params))
@@ -90,15 +93,16 @@ CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelop
 }
 
 // A copy of the recipe whose masks lie over the developed picture as the full develop lays them, for a geometry that
-// moves the picture; a region then reads its own window of them. Nothing when the masks already lie right.
+// moves the picture; a region then reads its own window of them. Nothing when the masks already lie right. Masks placed
+// for an earlier call serve again while their placement would come out the same.
 std::optional<CDevelopParams> CDevelopProcessor::WithMasksPlaced(const CDevelopParams& params,
-                                                                 std::optional<AdjustmentFamily> family) const {
+                                                                 std::optional<AdjustmentFamily> family) {
     if (!ChangesGeometry(params, m_context)) return std::nullopt;
     CDevelopRenderContext whole = m_context;
     whole.renderMode = RenderMode::Full;
     whole.region = {};
     std::optional<CDevelopParams> placed(params);
-    PlaceGroupMasks(*placed, whole, family);
+    m_placedMasks.PlaceInto(*placed, whole, family);
     return placed;
 }
 

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "common/pimage/develop/retouch/clone_heal.h"
 #include "common/pimage/image/rotate.h"
@@ -143,7 +144,7 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
             CDevelopParams params;
             for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"})
                 ControlNamed(name).apply(params, kSize);
-            if (mode == RetouchCache) ControlNamed("Heal").apply(params, kSize);
+            if (mode == RetouchCache || mode == DetailCache) ControlNamed("Heal").apply(params, kSize);
             // The other two show the working image in the geometry it was developed to.
             if (mode == DetailCache || mode == GeometryCache) ControlNamed("Vignette").apply(params, kSize);
             CDevelopRenderContext full = context;
@@ -190,9 +191,10 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 // folds the corners across the middle, and no points of a region then bound what it reads; a straightened picture has
 // corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at each
 // pixel's own place in the whole output, which a region lies apart from; red and blue are read nearer the middle or
-// further out than green, and fringes are judged from a blurred map of the edges around each pixel. Each region, at
-// the corners, the middles of the edges and the centre, a small one in each corner, and the row's own, is that window
-// of the full develop to its last pixel.
+// further out than green, and fringes are judged from a blurred map of the edges around each pixel. Retouching sees
+// the picture around the crop, so the warp keeps all of it then, and a clone's source may lie in the fill past the
+// picture's edge. Each region, at the corners, the middles of the edges and the centre, a small one in each corner,
+// and the row's own, is that window of the full develop to its last pixel.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
     // The straightened scene's fill, at the middles of its edges.
@@ -212,7 +214,11 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         // The edge map's blur sums each line in single precision from where the line starts, so a part's map may
         // differ from the whole's by a level here and there, and a fringe by a few.
         int tolerance = 0;
+        // In pixels of the scene.
+        std::optional<Stroke> clone = std::nullopt;
     };
+    // Near the crop's bottom right corner, from past the picture's right edge.
+    const Stroke kCloneFromTheFill{.points = {{300, 180}}, .offset = {70, 40}, .diameter = 40};
     const Case kCases[] = {
         {{"Distortion"}},
         {.recipe = {"Distortion"}, .amount = -80, .regions = {{0, 16, 120, 106}, {0, 112, 60, 232}}},
@@ -229,6 +235,8 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {{"Perspective"}, 0, true},
         {{"Perspective", "Crop"}, 0, true},
         {{"Distortion", "Perspective", "Crop"}, -60, true},
+        {{"Perspective", "Crop", "Heal"}, 0, true},
+        {.recipe = {"Straighten", "Crop"}, .amount = 0, .clone = kCloneFromTheFill},
         {{"Vignette"}, 0},
         {{"Vignette", "Crop"}, 0},
         {.recipe = {"Straighten", "RedShift"}, .amount = 0, .regions = kFillMiddles},
@@ -238,9 +246,13 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {.recipe = {"Perspective", "Defringe"}, .amount = 0, .intoTheFill = true, .tolerance = 7},
         {.recipe = {"Distortion", "Defringe"}, .fringeRadius = 6, .tolerance = 7},
     };
-    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom, fringeRadius, tolerance] : kCases) {
+    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom, fringeRadius, tolerance, clone] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
+        if (clone) {
+            params.CloneHeal.Active = 1;
+            params.CloneHeal.Strokes.push_back(StrokeText(kScene, *clone));
+        }
         params.LensDistortion.nCorrection = amount;
         params.LensDistortion.bLegacyScaleCalculation = legacyZoom;
         params.ChromaticAberration.nDefringeRadius = fringeRadius;
@@ -269,8 +281,9 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         }
         for (const RECT& region : regions) {
             SCOPED_TRACE(testing::Message()
-                         << recipe.front() << " to " << recipe.back() << " by " << amount << ", " << RectWidth(region)
-                         << " x " << RectHeight(region) << " at " << region.left << ", " << region.top);
+                         << recipe.front() << " to " << recipe.back() << (clone ? " with a clone" : "") << " by "
+                         << amount << ", " << RectWidth(region) << " x " << RectHeight(region) << " at " << region.left
+                         << ", " << region.top);
             context.region = region;
             const CDIBPtr shown = Develop(context.workingImage, params, context);
             ASSERT_TRUE(shown);
@@ -378,6 +391,106 @@ TEST(Previews, TheDetailPreviewLaysTheMasksWhereTheFullDevelopDoes) {
                                         Window(Window(toned, context.region), inside)),
                           tolerance);
             }
+        }
+    }
+}
+
+// The detail preview keeps its masks as it laid them while the geometry moves the picture. Each change below reaches
+// the placement of a tone mask over the left third or of a sharpening one under the bottom third, edges that a lens
+// moves too, and a processor that is used again shows what a fresh one shows, for the whole picture and for a region
+// that both edges cross.
+TEST(Previews, TheDetailPreviewLaysItsMasksAgainWhenWhatPlacesThemChanges) {
+    static constexpr SIZE kScene{240, 160};
+    using Change = void (*)(CDevelopParams&, CDevelopRenderContext&);
+    struct Case {
+        const char* name;
+        bool raw;
+        Change change;
+        Change before = nullptr;
+    };
+    static constexpr auto tone = [](CDevelopParams& params) -> SelectiveAdjustment& {
+        return params.TuningBrushes.Adjustments[0];
+    };
+    static constexpr auto detail = [](CDevelopParams& params) -> SelectiveAdjustment& {
+        return params.DetailBrushes.Adjustments[0];
+    };
+    static const CDIBPtr kOtherQuadrant = QuadrantMask(kScene, true, false);
+    // Darker, over another quarter.
+    static constexpr auto second = [](CDevelopParams& params) -> SelectiveAdjustment& {
+        SelectiveAdjustment& adjustment = params.TuningBrushes.Adjustments[1] = tone(params);
+        adjustment.Exposure = -0.6;
+        adjustment.Mask = kOtherQuadrant;
+        return adjustment;
+    };
+    const Case kCases[] = {
+        // The tones are made again over the masks as they were laid.
+        {"another exposure", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Exposure").apply(p, kScene); }},
+        {"another tone mask", false, [](CDevelopParams& p, CDevelopRenderContext&) { tone(p).Mask = kOtherQuadrant; }},
+        {"another sharpening mask", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { detail(p).Mask = kOtherQuadrant; }},
+        {"a second tone adjustment", false, [](CDevelopParams& p, CDevelopRenderContext&) { second(p); }},
+        {"a second tone adjustment switched on", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Adjustments[1].Active = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { second(p).Active = 0; }},
+        {"a second tone adjustment enabled", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Adjustments[1].Enabled = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { second(p).Enabled = 0; }},
+        {"the tone group on again", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Active = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Active = 0; }},
+        {"tone masks that are not to be moved", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.MaskProjection = MaskGeometry::Oriented; }},
+        {"another straightening", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.Rotation.StraightenAngle = 4; }},
+        {"a quarter turn", false, [](CDevelopParams& p, CDevelopRenderContext&) { p.Rotation.Rotate90 = 1; }},
+        {"another lens", false, [](CDevelopParams& p, CDevelopRenderContext&) { p.LensDistortion.nCorrection = 40; }},
+        {"a perspective", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Perspective").apply(p, kScene); }},
+        {"a crop", false, [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Crop").apply(p, kScene); }},
+        {"another fill", false,
+         [](CDevelopParams&, CDevelopRenderContext& c) { c.firstDistortionOption = RGB(230, 30, 160); }},
+        {"a turned file", true, [](CDevelopParams&, CDevelopRenderContext& c) { c.rawSettings.rotation = 90; }},
+        {"a mirrored file", true, [](CDevelopParams&, CDevelopRenderContext& c) { c.rawSettings.mirror = 1; }},
+        {"tone masks drawn on the file as it is shown", true,
+         [](CDevelopParams& p, CDevelopRenderContext& c) {
+             c.rawSettings.rotation = 90;
+             p.TuningBrushes.MaskProjection = MaskGeometry::Oriented;
+         }},
+        // Masks on the file as it is shown are moved only on a RAW page.
+        {"the page no longer RAW", true, [](CDevelopParams&, CDevelopRenderContext& c) { c.isRaw = false; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.MaskProjection = MaskGeometry::Oriented; }},
+    };
+    for (const Case& each : kCases) {
+        for (const bool region : {false, true}) {
+            SCOPED_TRACE(testing::Message() << each.name << (region ? " in a region" : ""));
+            CDevelopParams params;
+            for (const char* name : {"Straighten", "Distortion"}) ControlNamed(name).apply(params, kScene);
+            LeftHalfAdjustment(params.TuningBrushes, kScene).Exposure = 0.8;
+            tone(params).Mask = PaintImage(kScene.cx, kScene.cy, PixelFormat::Gray8,
+                                           [](int x, int) { return UnitColor{x < kScene.cx / 3 ? 1.0 : 0.0}; });
+            LeftHalfAdjustment(params.DetailBrushes, kScene).Sharpness = 80;
+            detail(params).Mask = PaintImage(kScene.cx, kScene.cy, PixelFormat::Gray8,
+                                             [](int, int y) { return UnitColor{y >= kScene.cy * 2 / 3 ? 1.0 : 0.0}; });
+            CDevelopRenderContext context = each.raw ? RawContext() : CDevelopRenderContext();
+            context.demosaic = false;
+            context.sourceImage = SceneImage(kScene.cx, kScene.cy, each.raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
+            context.workingImage = CreateDIBLike(*Develop(context.sourceImage, params, context));
+            context.renderMode = DetailCache;
+            context.firstDistortionOption = RGB(40, 200, 90);
+            if (region) context.region = {60, 40, 180, 120};
+            if (each.before) each.before(params, context);
+
+            CDevelopProcessor reused;
+            reused.SetRenderContext(context);
+            ASSERT_TRUE(reused.Run(context.workingImage, params));
+            each.change(params, context);
+            reused.SetRenderContext(context);
+            const CDIBPtr fresh = Develop(context.workingImage, params, context);
+            ASSERT_TRUE(fresh);
+            const CDIBPtr drawn = tone(params).Mask;
+            EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh));
+            EXPECT_TRUE(tone(params).Mask == drawn) << "The recipe keeps its own masks";
         }
     }
 }
@@ -505,6 +618,32 @@ TEST(Previews, NoneCorrectsTheVignetteOfAPictureAlreadyCorrected) {
                 shown = Window(shown, inside), expected = Window(expected, inside);
             }
             EXPECT_GT(Psnr(shown, expected), 45) << "up to " << MaxDifference(shown, expected);
+        }
+    }
+}
+
+// As the full develop, the detail preview leaves the strokes out of a picture that holds them already, whether it
+// corrects it first or not, and in a region over the stroke as well.
+TEST(Previews, TheDetailPreviewDoesNotRetouchAPictureAlreadyRetouched) {
+    for (const bool raw : {false, true}) {
+        for (const char* control : {"Exposure", "Vignette"}) {
+            for (const RECT region : {RECT{}, RECT{40, 20, 110, 70}}) {
+                SCOPED_TRACE(testing::Message()
+                             << control << (IsRectEmpty(region) ? "" : " in a region") << (raw ? " on RAW" : ""));
+                CDevelopRenderContext context = Preview(DetailCache, raw);
+                context.demosaic = false;
+                context.workingImage->AddFlags(DIBFlags::Retouched);
+                CDevelopParams plain;
+                ControlNamed(control).apply(plain, kSize);
+                CDevelopParams params = plain;
+                ControlNamed("Heal").apply(params, kSize);
+                CDevelopRenderContext full = context;
+                full.renderMode = Full;
+                const CDIBPtr expected = Render(full, plain);
+                context.region = region;
+                EXPECT_TRUE(
+                    SameImage(Render(context, params), IsRectEmpty(region) ? expected : Window(expected, region)));
+            }
         }
     }
 }
