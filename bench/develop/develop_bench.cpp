@@ -95,11 +95,6 @@ void ChangeStraightening(CDevelopParams& params, int step) {
     params.Rotation.StraightenAngle = 1 + step % 5;
 }
 
-void ChangeExposure(CDevelopParams& params, int step) {
-    params.Exposure.Active = 1;
-    params.Exposure.Exposure = 0.1 * (step % 5);
-}
-
 void MoveLiveStroke(CDevelopParams& params, int step) {
     static const CDIBPtr mask = FlatImage(kQuarter.cx, kQuarter.cy, PixelFormat::Gray8, {0.8});
     params.CloneHeal.CacheImage = mask;
