@@ -55,8 +55,9 @@ enum class Kept : unsigned {
     RenderedLevels = 1u << 5,  // The level images where a RAW context renders them, as it does with its own switches.
     Strokes = 1u << 6,         // The retouch preview's clone/heal cache, placed on the file at the source's scale.
     CoarserRenders = 1u << 7,  // The detail and the geometry caches, where made at a lower quality than asked now.
-    // The level images, where one of the two modes is a preview that takes them of its own image: the geometry preview
-    // before the geometry, the retouch preview after the strokes.
+    // The level images, where one of the two modes is a preview that takes them of its own image: the detail preview
+    // after the lens corrections and the strokes, the geometry preview before the geometry, the retouch preview after
+    // the strokes.
     OwnLevels = 1u << 8,
 };
 
@@ -240,7 +241,7 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     if (Has(stale, Kept::CoarserRenders) && context.quality > m_cacheQuality)
         stale = stale | Kept::DetailCache | Kept::GeometryCache;
     if (Has(stale, Kept::RenderedLevels) && (context.isRaw || m_context.isRaw)) stale = stale | Kept::Levels;
-    const auto ownLevels = [](RenderMode each) { return each == GeometryCache || each == RetouchCache; };
+    const auto ownLevels = [](RenderMode each) { return each != Full && each != WorkingImage; };
     if (Has(stale, Kept::OwnLevels) && (ownLevels(mode) || ownLevels(m_context.renderMode)))
         stale = stale | Kept::Levels;
 

@@ -157,6 +157,31 @@ TEST(PreviewCaches, FollowTheGeometryInThePreviewsWithoutIt) {
     }
 }
 
+// The detail preview takes its lighting levels of the working image as the lens corrections and the strokes leave it,
+// the working-image preview of the working image as it stands.
+TEST(PreviewCaches, TakeTheLevelsAfreshBetweenTheWorkingImageAndTheDetailPreview) {
+    using enum RenderMode;
+    for (const char* change : {"Vignette", "RedShift", "Heal"}) {
+        for (const bool raw : {false, true}) {
+            for (const auto& [from, to] :
+                 {std::pair{WorkingImage, DetailCache}, std::pair{DetailCache, WorkingImage}}) {
+                CDevelopParams params;
+                for (const char* name : {"AutoLighting", change}) ControlNamed(name).apply(params, kWorking);
+                Context context = ReducedPreview(from, raw);
+                CDevelopProcessor reused;
+                reused.SetRenderContext(context);
+                ASSERT_TRUE(reused.Run(context.workingImage, params));
+                context.renderMode = to;
+                reused.SetRenderContext(context);
+                EXPECT_TRUE(
+                    SameImage(reused.Run(context.workingImage, params), Develop(context.workingImage, params, context)))
+                    << change << " from mode " << static_cast<int>(from) << " to " << static_cast<int>(to)
+                    << (raw ? " on RAW" : "");
+            }
+        }
+    }
+}
+
 // Stopped at each of its reports in turn, a render keeps nothing that the next one would show.
 TEST(PreviewCaches, KeepNothingFromACancelledRender) {
     Context context = ReducedPreview(RenderMode::GeometryCache, false);
