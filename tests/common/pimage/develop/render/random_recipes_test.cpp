@@ -504,7 +504,18 @@ private:
 int DetailReach(const CDevelopParams& params) {
     const bool detail = (params.Sharpening.Active && params.Sharpening.Amount) || params.NoiseReduction.Active ||
                         params.HasActiveDetailAdjustments();
-    return detail ? 16 : 0;
+    // A softening brush blurs much further than sharpening reaches.
+    bool softening = false;
+    for (const CSelectiveAdjustmentGroup* group : params.DetailGroups()) {
+        for (const SelectiveAdjustment& each : group->Adjustments) softening |= group->Active && each.Active && each.Sharpness < 0;
+    }
+    return softening ? 48 : detail ? 16 : 0;
+}
+
+// With PREVIEW_KNOWN=1, the differences found before are left out, to see what else there is: the grain of a
+// region, and the held geometry preview with anything that sees the geometry's fill or crop edge.
+bool KnownOnly() {
+    return EnvInt("PREVIEW_KNOWN", 0) != 0;
 }
 
 // Spatial effects whose reach a region's edge cuts.
@@ -526,6 +537,7 @@ int RunTrial(const Trial& trial) {
     }
     const bool moves = Moves(trial.drawn, trial.orientation);
     const int reach = std::max(DetailReach(trial.params), EffectsReach(trial.params));
+    const bool grain = trial.params.Style.Active && trial.params.Style.GrainAmount;
     const int tolerance = 2;
 
     // The detail preview, on the whole picture and on regions, held and not. Without a change of geometry it leaves
@@ -552,6 +564,7 @@ int RunTrial(const Trial& trial) {
         harness.Check("mode 2 whole" + held, processor.Run(context.workingImage, params), expected, 0,
                       tolerance, 40);
         for (const RECT& region : Regions(random, expected->GetSize())) {
+            if (KnownOnly() && (grain || (hold && IsLightingActive(params) && NeedsColourLensCorrection(params)))) break;
             context.region = region;
             std::ostringstream where;
             where << "mode 2" << held << " region (" << region.left << ", " << region.top << ")-(" << region.right
@@ -565,7 +578,10 @@ int RunTrial(const Trial& trial) {
     }
 
     // The geometry preview, held: the whole developed picture.
-    {
+    const bool tonesSeeTheGeometry = moves && (IsLightingActive(params) || DetailReach(params) || EffectsReach(params) ||
+                                               params.HasActiveDetailAdjustments() || trial.raw ||
+                                               params.Exposure.Active || params.ToneCurves.Active);
+    if (!KnownOnly() || !tonesSeeTheGeometry) {
         CDevelopRenderContext context = base;
         context.renderMode = GeometryCache;
         context.hold = true;
@@ -588,6 +604,7 @@ int RunTrial(const Trial& trial) {
             harness.Check(name + " whole", processor.Run(context.workingImage, params), expected, 0, tolerance,
                           40);
             const RECT region = Regions(random, expected->GetSize()).back();
+            if (KnownOnly() && grain) continue;
             context.region = region;
             processor.SetRenderContext(context);
             std::ostringstream where;

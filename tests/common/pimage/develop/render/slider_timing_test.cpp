@@ -2,7 +2,8 @@
 // Each step's time is given as a share of building that preview afresh with the same recipe, so that a step which
 // rebuilds what it does not depend on stands out. Run by hand:
 //   palimar_render_test --gtest_also_run_disabled_tests --gtest_filter='SliderTiming.*'
-// SLIDER_SIDE sets the source's width (default 6000, of 6000 x 4000), SLIDER_RAW=0 or 1 only one kind of page.
+// SLIDER_SIDE sets the source's width (default 6000, of 6000 x 4000); SLIDER_RAW, SLIDER_GEOMETRY (0 or 1),
+// SLIDER_BRUSHES and SLIDER_MODES (bit masks) pick the cases; SLIDER_AFRESH=1 also times a new processor each step.
 
 #include <chrono>
 #include <cstdlib>
@@ -105,9 +106,12 @@ TEST(SliderTiming, DISABLED_EachStepCostsWhatItChanges) {
         context.workingImage = CResample::ResampleDIB(context.sourceImage, working);
         context.sourceScale = 1;
         for (const bool geometry : {false, true}) {
+            if (EnvInt("SLIDER_GEOMETRY", -1) >= 0 && geometry != (EnvInt("SLIDER_GEOMETRY", -1) != 0)) continue;
             for (const int brushes : {0, 1, 2}) {
                 if (!(EnvInt("SLIDER_BRUSHES", 7) & (1 << brushes))) continue;
                 for (const Shown& setup : kShown) {
+                    // SLIDER_MODES picks previews by their place in the list, a bit each.
+                    if (!(EnvInt("SLIDER_MODES", 63) & (1 << (&setup - kShown)))) continue;
                     CDevelopRenderContext each = context;
                     each.renderMode = setup.mode;
                     each.hold = setup.hold;
