@@ -193,18 +193,23 @@ TEST_F(Interface, HelpOpensTheFileBesideTheModuleOrSaysWhyNot) {
     EXPECT_EQ(plugIn.Help(nullptr, 3), kNoSuchTopic);
     EXPECT_EQ(plugIn.Help(nullptr, 1), kSuccess);
 
+    // The help is owned by the desktop, so that it outlives the caller's window and does not sit over it.
     struct Viewer : platform::HelpEngine {
         platform::UniqueWindow window{CreateWindow(nullptr, {})};
         std::optional<DWORD> shown;
+        HWND owner = nullptr;
 
-        platform::HelpResult Open(HWND, const std::filesystem::path&, std::optional<DWORD> context) override {
+        platform::HelpResult Open(HWND by, const std::filesystem::path&, std::optional<DWORD> context) override {
+            owner = by;
             shown = context;
             SetWindowTopmost(window.get(), true);
             return {window.get()};
         }
     } viewer;
-    EXPECT_EQ(plugIn.Help(nullptr, 2), kSuccess);
+    const platform::UniqueWindow caller(CreateWindow(nullptr, {100, 100, 900, 700}));
+    EXPECT_EQ(plugIn.Help(caller.get(), 2), kSuccess);
     EXPECT_EQ(viewer.shown, 7002u);
+    EXPECT_EQ(viewer.owner, GetDesktopWindow());
     EXPECT_FALSE(IsWindowTopmost(viewer.window.get()));
     ASSERT_EQ(user.messages.size(), 1u);
     EXPECT_THAT(user.messages[0].caption, testing::EndsWith(L"/PlugIns/Palimar.chm"));

@@ -44,34 +44,137 @@ bool SameRenderedHSL(const CDevelopAdvancedHSLParams& a, const CDevelopAdvancedH
     return a.Mode == b.Mode && ((!a.Active && !b.Active) || tables(a) == tables(b));
 }
 
-// The switches of a context that show in every kept preview.
-auto ToneInputs(const CDevelopRenderContext& context) {
-    return std::tie(context.ShowClipping, context.maskOverlay, context.firstDistortionOption,
-                    context.secondDistortionOption);
+// What the processor keeps, as a change of its context may make it stale.
+enum class Kept : unsigned {
+    Nothing = 0,
+    DetailCache = 1u << 0,
+    GeometryCache = 1u << 1,
+    RetouchCache = 1u << 2,
+    EdgeMap = 1u << 3,
+    Levels = 1u << 4,          // The level images, and the lighting histograms counted with them.
+    RenderedLevels = 1u << 5,  // The level images where a RAW context renders them, as it does with its own switches.
+    Strokes = 1u << 6,         // The retouch preview's clone/heal cache, placed on the file at the source's scale.
+    CoarserRenders = 1u << 7,  // The detail and the geometry caches, where made at a lower quality than asked now.
+    // The level images, where one of the two modes is a preview that takes them of its own image: the geometry preview
+    // before the geometry, the retouch preview after the strokes.
+    OwnLevels = 1u << 8,
+};
+
+constexpr Kept operator|(Kept a, Kept b) {
+    return static_cast<Kept>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
 
-// Those that show only in the geometry preview's, which includes the detail stage.
-auto GeometryCacheInputs(const CDevelopRenderContext& context) {
-    return std::tie(context.hold, context.forceSharpening, context.forceNoise);
+constexpr bool Has(Kept set, Kept each) {
+    return (static_cast<unsigned>(set) & static_cast<unsigned>(each)) != 0;
+}
+
+// Every kept preview shows what reaches the render cores.
+constexpr Kept kRenders = Kept::DetailCache | Kept::GeometryCache | Kept::RetouchCache;
+constexpr Kept kShown = kRenders | Kept::EdgeMap;
+constexpr Kept kPixels = kShown | Kept::Levels;
+constexpr Kept kFile = kPixels | Kept::Strokes;
+
+using Context = CDevelopRenderContext;
+using ContextChange = bool (*)(const Context& before, const Context& after);
+
+template <auto member>
+bool Changed(const Context& before, const Context& after) {
+    return before.*member != after.*member;
+}
+
+bool StartsCounting(const Context& before, const Context& after) {
+    return !before.statistics && after.statistics;
+}
+
+// For what only the histograms show.
+template <auto member>
+bool ChangedWhileCounting(const Context& before, const Context& after) {
+    return after.statistics && Changed<member>(before, after);
+}
+
+bool OtherCameraCurves(const Context& before, const Context& after) {
+    return before.cameraCurves.Valid != after.cameraCurves.Valid ||
+           CurveSet(before.cameraCurves) != CurveSet(after.cameraCurves);
 }
 
 // What the RAW stages read of the file and its camera: how the picture is turned, and how its samples become colours.
-// Every kept preview shows it.
-auto FileInputs(const CDevelopRenderContext& context) {
-    const RAWRenderSettings& raw = context.rawSettings;
-    const CRAWRenderParams& camera = raw.renderParams;
-    const auto calibration = [&](int index) {
-        const platform::CameraCalibration& each = camera.cameraProfile.Calibrations()[index];
-        return std::make_tuple(each.illuminant, each.color, each.forward, each.reduction);
+bool OtherCamera(const Context& before, const Context& after) {
+    const auto read = [](const RAWRenderSettings& raw) {
+        const CRAWRenderParams& camera = raw.renderParams;
+        const auto calibration = [&](int index) {
+            const platform::CameraCalibration& each = camera.cameraProfile.Calibrations()[index];
+            return std::make_tuple(each.illuminant, each.color, each.forward, each.reduction);
+        };
+        return std::make_tuple(raw.rotation, raw.mirror != 0,
+                               std::tie(raw.sampleScale, raw.blackLevel, raw.colorChannels, raw.maxSampleValue,
+                                        raw.cfaPattern, raw.rowFactor, raw.columnFactor, raw.halfSizeLevel),
+                               raw.channelMultipliers, calibration(0), calibration(1), camera.lensWarp,
+                               camera.whiteLevel, camera.baselineExposure, camera.OutputProfileName());
     };
-    return std::make_tuple(context.isRaw, raw.rotation, raw.mirror != 0,
-                           std::tie(raw.sampleScale, raw.blackLevel, raw.colorChannels, raw.maxSampleValue,
-                                    raw.cfaPattern, raw.rowFactor, raw.columnFactor, raw.halfSizeLevel),
-                           raw.channelMultipliers, calibration(0), calibration(1), camera.lensWarp, camera.whiteLevel,
-                           camera.baselineExposure, camera.OutputProfileName(), context.asShotMultipliers,
-                           context.demosaic, context.demosaicOption, context.cameraCurves.Valid,
-                           CurveSet(context.cameraCurves));
+    return read(before.rawSettings) != read(after.rawSettings);
 }
+
+bool Never(const Context&, const Context&) {
+    return false;
+}
+
+struct ContextRule {
+    ContextChange change;
+    Kept stale;
+};
+
+// For each member of the context in its order, what a change of it makes stale. What each render mode keeps at all is
+// SetRenderContext's own rule.
+constexpr ContextRule kContextRules[] = {
+    // The detail stage keeps its blur of the last image that it sharpened, and the edge map is of the last image that
+    // the RAW core defringed: both another mode's.
+    {Changed<&Context::renderMode>, Kept::DetailCache | Kept::EdgeMap | Kept::OwnLevels},
+    {Changed<&Context::hold>, Kept::GeometryCache},
+    {Changed<&Context::quality>, Kept::CoarserRenders},
+    {Changed<&Context::sourceImage>, kFile},
+    {Changed<&Context::lightingSourceImage>, Kept::Levels},
+    {Changed<&Context::workingImage>, kFile},
+    {Changed<&Context::region>, Kept::DetailCache | Kept::RetouchCache | Kept::EdgeMap},
+    {Changed<&Context::sourceScale>, kFile},
+    {Changed<&Context::renderScale>, kPixels},
+    {Changed<&Context::ShowClipping>, kShown | Kept::RenderedLevels},
+    {Changed<&Context::forceSharpening>, Kept::GeometryCache},
+    {Changed<&Context::forceNoise>, Kept::GeometryCache},
+    {Changed<&Context::maskOverlay>, kShown},
+    {StartsCounting, kRenders},
+    {ChangedWhileCounting<&Context::linearStatistics>, kRenders},
+    {Never, Kept::Nothing},  // The local-contrast switch only has the level images made, which keep their own size.
+    {ChangedWhileCounting<&Context::redEyeOff>, kRenders},  // Besides red-eye, it stops counting under tuning masks.
+    {Changed<&Context::eightBitOutput>, kPixels},
+    {Changed<&Context::firstDistortionOption>, kShown},
+    {Changed<&Context::secondDistortionOption>, kShown},
+    {Never, Kept::Nothing},  // The reserved block.
+    {Changed<&Context::isRaw>, kFile},
+    {Never, Kept::Nothing},  // The RAW source switch.
+    {OtherCamera, kFile},
+    {Changed<&Context::asShotMultipliers>, kFile},
+    {Changed<&Context::demosaic>, kFile},
+    {Changed<&Context::demosaicOption>, kFile},
+    {OtherCameraCurves, kFile},
+    {Never, Kept::Nothing},  // Another processor's clone/heal cache is taken only while the own one is empty.
+};
+
+// How many members an aggregate has: the most values that it can be initialised with.
+struct AnyValue {
+    template <class T>
+    operator T() const;  // Only for its type.
+};
+
+template <class T, class... Values>
+constexpr std::size_t MemberCount() {
+    if constexpr (requires { T{Values{}..., AnyValue{}}; }) {
+        return MemberCount<T, Values..., AnyValue>();
+    } else {
+        return sizeof...(Values);
+    }
+}
+
+static_assert(std::size(kContextRules) == MemberCount<Context>(), "each member of the context needs its rule");
 
 // What differs between two recipes, by the stage that it reaches first.
 struct Changes {
@@ -115,26 +218,30 @@ std::unique_ptr<CDevelopProcessor> NewDevelopProcessor() {
 
 void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     using enum RenderMode;
+    Kept stale = Kept::Nothing;
+    for (const ContextRule& rule : kContextRules) {
+        if (rule.change(m_context, context)) stale = stale | rule.stale;
+    }
+    // Each mode keeps its own.
     const RenderMode mode = context.renderMode;
-    const bool moved = context.region != m_context.region;
-    const bool otherImages =
-        context.sourceImage != m_context.sourceImage || context.workingImage != m_context.workingImage;
-    const bool otherFile =
-        otherImages || FileInputs(context) != FileInputs(m_context) || context.sourceScale != m_context.sourceScale;
-    const bool otherPixels =
-        otherFile || context.renderScale != m_context.renderScale || context.eightBitOutput != m_context.eightBitOutput;
-    const bool stale = otherPixels || ToneInputs(context) != ToneInputs(m_context);
+    if (mode != DetailCache) stale = stale | Kept::DetailCache;
+    if (mode != GeometryCache) stale = stale | Kept::GeometryCache;
+    if (mode != RetouchCache) stale = stale | Kept::RetouchCache;
+    if (mode == Full || mode == GeometryCache) stale = stale | Kept::EdgeMap;
     // What was kept at a high quality also serves a lower one.
-    const bool finer = context.quality > m_cacheQuality;
+    if (Has(stale, Kept::CoarserRenders) && context.quality > m_cacheQuality)
+        stale = stale | Kept::DetailCache | Kept::GeometryCache;
+    if (Has(stale, Kept::RenderedLevels) && (context.isRaw || m_context.isRaw)) stale = stale | Kept::Levels;
+    const auto ownLevels = [](RenderMode each) { return each == GeometryCache || each == RetouchCache; };
+    if (Has(stale, Kept::OwnLevels) && (ownLevels(mode) || ownLevels(m_context.renderMode)))
+        stale = stale | Kept::Levels;
 
-    if (mode != DetailCache || moved || stale || finer) DropDetailCache();
-    if (mode != GeometryCache || stale || finer || GeometryCacheInputs(context) != GeometryCacheInputs(m_context))
-        DropGeometryCache();
-    if (mode != RetouchCache || moved || stale) m_retouchCache.Release();
-    if (mode == Full || mode == GeometryCache || moved || stale) m_edgeMap.Release();
-    if ((mode == GeometryCache) != (m_context.renderMode == GeometryCache) || otherPixels) DropLevels();
-    // Its strokes were placed, at the source's scale, on the old file and encoded with its camera's gains.
-    if (otherFile) m_cloneHealCache = std::make_shared<CCloneHealCacheMgr>();
+    if (Has(stale, Kept::DetailCache)) DropDetailCache();
+    if (Has(stale, Kept::GeometryCache)) DropGeometryCache();
+    if (Has(stale, Kept::RetouchCache)) m_retouchCache.Release();
+    if (Has(stale, Kept::EdgeMap)) m_edgeMap.Release();
+    if (Has(stale, Kept::Levels)) DropLevels();
+    if (Has(stale, Kept::Strokes)) m_cloneHealCache = std::make_shared<CCloneHealCacheMgr>();
     // Leaving 8-bit output on a deep source starts afresh, the caches being gone already: the next recipe is compared
     // with the defaults, and the next source with none.
     if (m_context.eightBitOutput && !context.eightBitOutput && context.sourceImage &&

@@ -1,12 +1,16 @@
 #include "common/pimage/develop/render/geometry_plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "common/pimage/develop/core/setting_tests.h"
 #include "common/pimage/develop/corrections/geometry/lens_fun_loader.h"
+#include "common/pimage/filters/framework/gaussian_blur.h"
 #include "common/pimage/filters/geometry/distortion_correction.h"
+#include "common/pimage/filters/geometry/distortion_field.h"
 #include "common/pimage/filters/geometry/free_angle_rotate.h"
+#include "common/pimage/filters/geometry/fringe_remover.h"
 #include "common/pimage/filters/geometry/perspective_correction.h"
 #include "common/pimage/image/rotate.h"
 #include "platform/rect.h"
@@ -41,13 +45,26 @@ RECT Mirrored(SIZE image, const RECT& rect) {
             Saturate(std::int64_t{image.cy} - rect.top)};
 }
 
-// At least one pixel, the nearest, so that a part that the source never reaches still has an image to be filled from.
+// Bicubic resampling reads two pixels on each side of a position's whole pixel, counting the one before it where the
+// position was rounded up. The point mappers round, count rows from the top where the warps count them from the
+// bottom, and take other middles, so the warps may read a point up to a pixel and a half from where the mappers
+// place it.
+constexpr int kBicubicReach = 2;
+constexpr int kMapperSlack = 2;
+constexpr int kWarpReach = kBicubicReach + kMapperSlack;
+// The edge map that guides fringe removal is built with a 3 x 3 kernel, which refuses a smaller image.
+constexpr LONG kLeastSide = 3;
+
+// At least the nearest 3 x 3 pixels, as far as the source has them, so that a part that the source never reaches
+// still has an image that every step can work on and fill from.
 RECT ClampToSource(const RECT& rect, SIZE source) {
     if (source.cx <= 0 || source.cy <= 0) return {};
-    const LONG left = std::clamp<LONG>(rect.left, 0, source.cx - 1);
-    const LONG top = std::clamp<LONG>(rect.top, 0, source.cy - 1);
-    return {left, top, std::clamp<LONG>(rect.right, left + 1, source.cx),
-            std::clamp<LONG>(rect.bottom, top + 1, source.cy)};
+    const LONG width = std::min(kLeastSide, source.cx);
+    const LONG height = std::min(kLeastSide, source.cy);
+    const LONG left = std::clamp<LONG>(rect.left, 0, source.cx - width);
+    const LONG top = std::clamp<LONG>(rect.top, 0, source.cy - height);
+    return {left, top, std::clamp<LONG>(rect.right, left + width, source.cx),
+            std::clamp<LONG>(rect.bottom, top + height, source.cy)};
 }
 
 RECT UndoPerspective(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
@@ -81,10 +98,12 @@ RECT UndoStraighten(SIZE oriented, const RECT& rect, const DevelopSettings& sett
 // middles of the edges stand in for a lens of the library. Where the built-in model folds the picture or stops bending
 // inside it, the whole picture may be read.
 RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
-    const ManualLensCorrection manual = CalcManualLensCorrection(oriented, settings.LensDistortion);
+    const ManualLensCorrection manual = settings.LensDistortion.Active
+                                            ? CalcManualLensCorrection(oriented, settings.LensDistortion)
+                                            : ManualLensCorrection{};
     if (!manual.KeepsOrder()) return {0, 0, oriented.cx, oriented.cy};
     std::shared_ptr<CLensFunModWrapper> lens;
-    if (settings.LensDistortion.bIsAutoCorrectionEnabled) {
+    if (IsLensDistortionActive(settings) && settings.LensDistortion.bIsAutoCorrectionEnabled) {
         lens = CLensFunLoader::GetInstance()->CreateModWrapper(settings.LensDistortion.AutoLensCorrectionParams);
         if (lens && !lens->Initialize(oriented.cy, oriented.cx)) lens.reset();
     }
@@ -100,6 +119,38 @@ RECT UndoLens(SIZE oriented, const RECT& rect, const DevelopSettings& settings) 
     return MappedBounds(points, [&](std::span<POINT> mapped) {
         CDistortionCorrection::UnmapPoints(oriented, manual.amount, manual.model, manual.scalePercent, mapped, lens);
     });
+}
+
+// Red and blue are read where green is read for a point moved toward or away from the middle, so their reads are
+// those of green for the part scaled about the middle.
+RECT WithColourShifts(SIZE oriented, const RECT& rect, const DevelopSettings& settings) {
+    if (!IsChromaticAberrationActive(settings)) return rect;
+    const CDevelopChromaticAberrationParams& colour = settings.ChromaticAberration;
+    const double middleX = oriented.cx / 2;
+    const double middleY = oriented.cy / 2;
+    RECT shifted = rect;
+    for (const double scale : {RedReadScale(colour.nRedCyan), BlueReadScale(colour.nBlueYellow)}) {
+        const auto moved = [&](LONG at, double middle, double (*round)(double)) {
+            return platform::SaturateFloor(round(middle + (at - middle) * scale));
+        };
+        shifted = UnionRect(shifted, {moved(rect.left, middleX, std::floor), moved(rect.top, middleY, std::floor),
+                                      moved(rect.right, middleX, std::ceil), moved(rect.bottom, middleY, std::ceil)});
+    }
+    return shifted;
+}
+
+// How far around the mapped points the lens step reads: the taps of its resampling and, where it removes fringes, the
+// edge map at a position's whole pixel or the one before it, the blur over that map and the 3 x 3 kernel under it,
+// whose frame is black at a part's edge as at the picture's.
+int LensReach(const DevelopSettings& settings, const CDevelopRenderContext& context) {
+    if (!IsDefringeActive(settings) || context.isRaw) return kWarpReach;
+    CDistortionCorrectionParams record;
+    record.m_defringeRadius = settings.ChromaticAberration.nDefringeRadius;
+    record.m_renderScale = static_cast<float>(context.renderScale);
+    CGaussianBlurParams blur;
+    blur.radius = FringeRadius(record);
+    const int fringeReach = 1 + CGaussianBlur::Reach(blur) + 1;
+    return kMapperSlack + std::max(kBicubicReach, fringeReach);
 }
 
 }  // namespace
@@ -179,15 +230,20 @@ RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelop
         const RECT crop = CalcCropRect(CalcWarpedSize(oriented, settings), settings.Crop);
         rect = OffsetRect(rect, crop.left, crop.top);
     }
-    // Each resampling step reads a pixel further.
+    // Each resampling step reads as far around its positions as its interpolation reaches.
     if (IsPerspectiveActive(settings)) {
         const RECT back = UndoPerspective(oriented, rect, settings);
-        rect = UnionRect(InflateRect(back, 1, 1), KeptByPerspective(oriented, rect, back, settings));
+        rect = InflateRect(UnionRect(back, KeptByPerspective(oriented, rect, back, settings)), kWarpReach, kWarpReach);
     } else if (IsStraightenActive(settings)) {
-        rect = InflateRect(UndoStraighten(oriented, rect, settings), 1, 1);
+        rect = InflateRect(UndoStraighten(oriented, rect, settings), kWarpReach, kWarpReach);
     }
-    // The lens step gives back the part that it reads, so that part must hold what comes after it as well.
-    if (IsLensDistortionActive(settings)) rect = UnionRect(InflateRect(UndoLens(oriented, rect, settings), 1, 1), rect);
+    // The lens step gives back the part that it reads, so that part must hold what comes after it as well; where it
+    // reads past the picture it keeps each pixel's own, and reads around that.
+    if (IsLensDistortionActive(settings) || NeedsColourLensCorrection(settings)) {
+        const int reach = LensReach(settings, context);
+        const RECT back = UndoLens(oriented, WithColourShifts(oriented, rect, settings), settings);
+        rect = InflateRect(UnionRect(back, rect), reach, reach);
+    }
     return ClampToSource(orientation.Undo(source, rect), source);
 }
 

@@ -38,8 +38,9 @@ RECT CalcWarpOutputRect(SIZE warped, const DevelopSettings& settings);
 
 SIZE CalcGeometryOutputSize(SIZE source, const DevelopSettings& settings, const CDevelopRenderContext& context);
 
-// The part of the source that a part of the developed image is made from. Never empty for a source that is not: where
-// the part lies wholly in the fill, the nearest pixel of the source stands in.
+// The part of the source that a part of the developed image is made from, with all that each step reads around it.
+// Never empty for a source that is not: where the part lies wholly in the fill, the nearest 3 x 3 pixels of the source
+// stand in.
 RECT GeometryReverseTransformROI(const DevelopSettings& settings, const CDevelopRenderContext& context, SIZE source,
                                  const RECT& requested);
 

@@ -120,6 +120,8 @@ CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopPa
 CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelopParams& params, ImagePart part,
                                             const RECT& requested, bool inPlace) {
     const Orientation orientation(params, m_context);
+    // Strokes are placed on the source as it comes.
+    const SIZE strokeSource = part.size;
     ProgressShares unreported({}, 0);
     CDIBPtr image =
         source && IsVignetteActive(params) ? ApplyVignetteCorrection(source, params, inPlace, part) : source;
@@ -140,15 +142,21 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
     const RECT crop = IsCropActive(params) ? CalcCropRect(warped, params.Crop) : WholeOf(warped);
     const RECT wanted = OffsetRect(requested, crop.left, crop.top);
     if (image && Warps(params)) {
+        // The strokes read their sources wherever they lie in the warped picture, the fill beyond the source's
+        // outline as well as the picture.
+        const auto retouched = [&] {
+            const RECT read = CalcCloneHealSourceRect(m_context, requested, params, strokeSource);
+            return IntersectRect(OffsetRect(read, crop.left, crop.top), WholeOf(warped));
+        };
         const RECT output =
-            IsCloneHealActive(params) ? UnionRect(WarpRect(part.size, part.rect, params), wanted) : wanted;
+            IsCloneHealActive(params) ? UnionRect(WarpRect(part.size, part.rect, params), retouched()) : wanted;
         image = Warp(image, params, part, {output, CalcWarpOutputRect(warped, params)}, Interpolation::Bicubic,
                      params.PercentProgress());
         part.rect = output;
     }
     if (image && IsCloneHealActive(params)) {
         const CDevelopCropParams held = CropOf(part.rect, warped);
-        image = RetouchOnce(image, params, m_context, orientation.Apply(part.size), &held);
+        image = RetouchOnce(image, params, m_context, strokeSource, &held);
     }
     if (!image || part.rect == wanted) return image;
     return CropDIB(image, IntersectRect(OffsetRect(wanted, -std::int64_t{part.rect.left}, -std::int64_t{part.rect.top}),

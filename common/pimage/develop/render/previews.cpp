@@ -79,6 +79,9 @@ CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelop
     } else {
         if (NeedsGeometryStage(params, m_context))
             image = m_geometry.GeometryTransform(input, params, {}, params.PercentProgress());
+        // The committed strokes, after the corrections as in the full develop, on a picture that does not hold them.
+        if (image && IsCloneHealActive(params) && !image->HasFlags(DIBFlags::Retouched))
+            image = RetouchOnce(image, params, m_context, image->GetSize());
         // The lighting reads the working image as the corrections leave it, as the full develop's does.
         if (!image ||
             !PrepareLightingIfActive(input == m_context.workingImage ? image : m_context.workingImage, params))

@@ -38,7 +38,8 @@ MaskPlacement PlaceDetailMasks(const DevelopSettings& settings, const RECT& regi
     const RECT clipped = IntersectRect(settings.DetailBrushes.MaskRect, {0, 0, size.cx - 1, size.cy - 1});
     if (!IsRectEmpty(clipped)) return {size, scale, {clipped.left, size.cy - clipped.bottom - 1}};
     if (IsRectEmpty(region)) return {size, scale, {}};
-    const std::int64_t below = std::int64_t{size.cy} - Saturate(region.bottom * scale) - 1;
+    // `region.bottom` lies just past the region's last row: the mask rows below the region are those from there down.
+    const std::int64_t below = std::int64_t{size.cy} - Saturate(region.bottom * scale);
     return {size, scale, {Saturate(region.left * scale), std::max(Saturate(below), 0)}};
 }
 

@@ -225,6 +225,10 @@ CGaussianBlur::CGaussianBlur()
                                PixelFormat::Gray16},
                    .alphaMode = AlphaMode::FilterPlane}) {}
 
+int CGaussianBlur::Reach(const CGaussianBlurParams& params) {
+    return TentFor(params).halfWidth;
+}
+
 GaussianBlurEffect CGaussianBlur::MakeD2DEffect(const CGaussianBlurParams& params) {
     return {params.radius * kDeviationPerRadius};
 }

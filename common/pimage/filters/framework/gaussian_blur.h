@@ -24,6 +24,8 @@ public:
     CGaussianBlur();
 
     static GaussianBlurEffect MakeD2DEffect(const CGaussianBlurParams& params);
+    // How many pixels on each side of a pixel, along each axis, its value is made from on the CPU.
+    static int Reach(const CGaussianBlurParams& params);
 
 private:
     CDIBPtr Filter(const CDIBPtr& src, CGaussianBlurParams& params) override;

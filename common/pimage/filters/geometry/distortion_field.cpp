@@ -29,6 +29,14 @@ double DistortionCoefficient(int amount, DistortionModel model) {
     return amount * (model == DistortionModel::Pincushion ? -kRadialPerAmount : kRadialPerAmount);
 }
 
+double RedReadScale(int redShift) {
+    return 1.0 - redShift * kScalePerShift;
+}
+
+double BlueReadScale(int blueShift) {
+    return 1.0 + blueShift * kScalePerShift;
+}
+
 double InverseZoom(int scalePercent) {
     return scalePercent == 0 ? 1.0 : 100.0 / scalePercent;
 }
@@ -70,8 +78,8 @@ DistortionField::DistortionField(SIZE source, bool gray, const CDistortionCorrec
     PrepareLens(image, gray, params);
     m_perChannel = m_lensPerChannel || (!gray && (params.m_redShift != 0 || params.m_blueShift != 0));
     if (m_perChannel) {
-        m_redScale = 1.0 - params.m_redShift * kScalePerShift;
-        m_blueScale = 1.0 + params.m_blueShift * kScalePerShift;
+        m_redScale = RedReadScale(params.m_redShift);
+        m_blueScale = BlueReadScale(params.m_blueShift);
     }
     if (params.m_amount != 0 && !m_fisheye) TabulateRadii();
 }

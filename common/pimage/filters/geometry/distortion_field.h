@@ -12,6 +12,10 @@ namespace ovk {
 // The coefficient k: of r = u (1 + k u^2) with radii in diagonals, or the fisheye's angle over one image width.
 double DistortionCoefficient(int amount, DistortionModel model);
 
+// Red and blue are read as green is for a point whose distance from the middle is this many times its own.
+double RedReadScale(int redShift);
+double BlueReadScale(int blueShift);
+
 // The factor from corrected to uncorrected distances that a zoom gives.
 double InverseZoom(int scalePercent);
 

@@ -168,6 +168,21 @@ TEST_F(RecipeBlur, RendersTheOutputRectangleWholeOrFails) {
     }
 }
 
+// A part of the picture reads each mask where it lies over the picture: a pixel counted from the picture's top over
+// the mask pixel at the same place, or at half that place under a mask of half the size.
+TEST_F(RecipeBlur, APartReadsTheMasksUnderItself) {
+    const CDIBPtr source = NoiseImage(60, 30, PixelFormat::BGR24);
+    m_params.sourceRect = {10, 6, 70, 36};
+    for (const int shrink : {1, 2}) {
+        const CDIBPtr mask = NoiseImage(80 / shrink, 40 / shrink, PixelFormat::Gray8, 5);
+        Paint(m_recipe.DetailBrushes, mask, -40);
+        const CDIBPtr expected = Reference(source, true, [&](int x, int y) {
+            return 40.0f * PixelAt(mask, (10 + x) / shrink, (6 + y) / shrink)[0] / 255 * 0.2f;
+        });
+        EXPECT_TRUE(SameImage(Blurred(source), expected)) << "masks of 1 / " << shrink;
+    }
+}
+
 TEST_F(RecipeBlur, ShowsTheSelectedMaskOnceAtEitherDepth) {
     Paint(m_recipe.DetailBrushes, FullMask(), 10).MaskSelected = 1;
     m_recipe.TuningBrushes.OverlayColor = RGB(255, 0, 51);

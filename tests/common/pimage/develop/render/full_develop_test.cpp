@@ -405,8 +405,9 @@ TEST(GeometryPlan, UndoingAStraightenMovesByHalfWhatTheSourceIsSmallerThanItsTur
         CFreeAngleRotate::RotatePoints(straightened, back, corners);
         const auto [left, right] = std::ranges::minmax(corners | std::views::transform(&POINT::x));
         const auto [top, bottom] = std::ranges::minmax(corners | std::views::transform(&POINT::y));
-        // The bounding box, moved, and one pixel more on every side.
-        const RECT expected{left + moved.x - 1, top + moved.y - 1, right + moved.x + 2, bottom + moved.y + 2};
+        // The bounding box, moved, and four pixels more on every side: the two that bicubic resampling reads beyond a
+        // position's pixel, and two for where the warp reads a point apart from where the mapper rounds it to.
+        const RECT expected{left + moved.x - 4, top + moved.y - 4, right + moved.x + 5, bottom + moved.y + 5};
         ASSERT_TRUE(expected.left >= 0 && expected.top >= 0 && expected.right <= source.cx &&
                     expected.bottom <= source.cy);
         EXPECT_EQ(GeometryReverseTransformROI(params, {}, source, requested), expected);
@@ -421,8 +422,8 @@ constexpr std::wstring_view kLocalExposure =
 
 // The lens moves each point along its line through the image's middle, so an edge of a region that spans the middle
 // column or row reaches furthest at its ends or where it passes nearest the middle, which is not the edge's own middle.
-// Every pixel of each edge is unmapped here; the region's source holds them, the pixel that interpolation reads
-// beyond and the region itself, and little more. A pincushion strong enough to have no source for the picture's
+// Every pixel of each edge is unmapped here; the region's source holds them and the region itself, with what
+// interpolation reads beyond, and little more. A pincushion strong enough to have no source for the picture's
 // corners flips them across the middle, and edges then bound nothing: the whole picture is the source.
 TEST(GeometryPlan, ALensRegionSourceHoldsWhereEveryPixelOfItsEdgesComesFrom) {
     constexpr SIZE kSource{1440, 1024};
@@ -459,8 +460,10 @@ TEST(GeometryPlan, ALensRegionSourceHoldsWhereEveryPixelOfItsEdgesComesFrom) {
             unmap(edges);
             const auto [left, right] = std::ranges::minmax(edges | std::views::transform(&POINT::x));
             const auto [top, bottom] = std::ranges::minmax(edges | std::views::transform(&POINT::y));
-            // The lens step gives back the part that it reads, which must hold the region as well.
-            const RECT held = UnionRect(IntersectRect({left - 1, top - 1, right + 2, bottom + 2}, source), region);
+            // The lens step gives back the part that it reads, which must hold the region as well, and around both
+            // what its bicubic resampling reads, with two pixels for the mapper's rounding.
+            const RECT held =
+                IntersectRect(InflateRect(UnionRect({left, top, right + 1, bottom + 1}, region), 4, 4), source);
             EXPECT_EQ(UnionRect(needed, held), needed);
             EXPECT_EQ(IntersectRect(needed, InflateRect(held, 1, 1)), needed);
         }

@@ -2,7 +2,6 @@
 // image's detail and red-eye, the detail preview's region and lens colour, what the geometry preview does into its
 // cache and after its geometry, and the retouch preview's cache.
 #include "common/pimage/develop/core/render_core.h"
-#include "common/pimage/develop/corrections/lens/vignette_correction.h"
 #include "common/pimage/develop/corrections/red_eye/red_eye.h"
 #include "common/pimage/develop/corrections/tuning/tuning_part_iii.h"
 #include "common/pimage/develop/render/detail_stage.h"
@@ -225,8 +224,40 @@ TEST(WorkingImagePreview, RemovesRedEyesUnlessSwitchedOffOrATuningMaskIsShown) {
     }
 }
 
-// Without a change of geometry, the detail preview corrects the vignette of its input and hands the lens colour to the
-// correction in the record that the full develop fills.
+// Red eyes come out before the detail stage: smoothed first, the pupil's rim would keep a red fringe that the
+// red-eye filter no longer finds.
+TEST(WorkingImagePreview, RemovesRedEyesBeforeItsDetailStage) {
+    CDevelopRenderContext context = Preview(RenderMode::WorkingImage);
+    // Red pupils in a grey iris, with fine grain for the noise reduction to smooth.
+    context.sourceImage = context.workingImage = PaintImage(kSize.cx, kSize.cy, PixelFormat::BGR24, [](int x, int y) {
+        const double grain = ((x * 7 + y * 13) % 5) * 0.02;
+        const bool pupil = (x / 4 + y / 4) % 2 == 0;
+        return pupil ? UnitColor{0.8 + grain, 0.1, 0.15, 1} : UnitColor{0.4 + grain, 0.4, 0.4 - grain, 1};
+    });
+    const CDevelopParams params = Recipe({"RedEye", "NoiseReduction"});
+    CDevelopParams toneOnly = params;
+    toneOnly.RedEye.Active = 0;
+    toneOnly.NoiseReduction.Active = 0;
+    const CDIBPtr toned = Develop(context.workingImage, toneOnly, context);
+    ASSERT_TRUE(toned);
+
+    const auto removeEyes = [&](const CDIBPtr& image) {
+        CRedEyeParams record = RedEyeRecord(params.RedEye);
+        return CDevelopRedEye({.imageSize = kSize, .fullSize = kSize, .region = image->GetRect(), .geometry = &params})
+            .Run(image, record);
+    };
+    const auto detail = [&](const CDIBPtr& image) {
+        return DetailStage(context).ApplyNoiseReductionAndSharpening(CDIBFactory::CloneDIB(image), params,
+                                                                     {.rect = image->GetRect()});
+    };
+    const CDIBPtr expected = detail(removeEyes(toned));
+    ASSERT_TRUE(expected);
+    ASSERT_FALSE(SameImage(removeEyes(detail(toned)), expected));
+    EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+}
+
+// Without a change of geometry, the detail preview of the whole picture corrects the vignette and the lens colour, each
+// alone and together, to what the full develop makes of them.
 TEST(DetailPreview, CorrectsTheVignetteAndTheLensColourAsTheFullDevelopDoes) {
     const struct {
         LensColourCase colour;
@@ -237,24 +268,14 @@ TEST(DetailPreview, CorrectsTheVignetteAndTheLensColourAsTheFullDevelopDoes) {
     };
     for (const auto& [colour, vignette] : cases) {
         SCOPED_TRACE(testing::Message() << colour << (vignette ? " and the vignette" : ""));
-        const CDevelopRenderContext context = Preview(RenderMode::DetailCache);
+        CDevelopRenderContext context = Preview(RenderMode::Full);
         CDevelopParams params = colour.Recipe();
-        CDIBPtr picture = context.workingImage;
-        if (vignette) {
-            ControlNamed("Vignette").apply(params, kSize);
-            CVignetteCorrectionParams vignetting;
-            vignetting.radius = params.Vignette.Radius;
-            vignetting.strength = params.Vignette.Strength;
-            picture = CVignetteCorrection().Run(picture, vignetting);
-            ASSERT_FALSE(SameImage(picture, context.workingImage));
-        }
-        const bool corrects = colour.redCyan != 0 || colour.blueYellow != 0 || colour.strength != 0;
-        CDistortionCorrectionParams record = colour.Record();
-        const CDIBPtr expected =
-            corrects ? CDistortionCorrection().Run(picture, record) : CDIBFactory::CloneDIB(picture);
-        ASSERT_TRUE(expected);
-        ASSERT_NE(SameImage(expected, picture), corrects);
-        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+        if (vignette) ControlNamed("Vignette").apply(params, kSize);
+        const CDIBPtr full = Develop(context.sourceImage, params, context);
+        ASSERT_TRUE(full);
+        ASSERT_FALSE(SameImage(full, context.sourceImage));
+        context.renderMode = RenderMode::DetailCache;
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), full));
     }
 }
 
@@ -330,8 +351,7 @@ TEST(GeometryPreview, HandsWhatItWouldTakeOutOfTurnToTheFullDevelopWhenHeld) {
 
 // Held, the detail preview hands to the full develop, on the full-size source, a lens colour together with lighting:
 // the full develop gathers the lighting's levels from the full-size source after its geometry stage. Either alone, or
-// any recipe when not held, stays in the preview, which gathers them from the working image as its own corrections
-// leave it.
+// any recipe when not held, stays in the preview, which develops the working image as the full develop would.
 TEST(DetailPreview, HandsTheLensColourWithLightingToTheFullDevelopOnlyWhenHeld) {
     const struct {
         std::initializer_list<const char*> recipe;
@@ -346,19 +366,20 @@ TEST(DetailPreview, HandsTheLensColourWithLightingToTheFullDevelopOnlyWhenHeld) 
         SCOPED_TRACE(testing::Message() << *recipe.begin() << " and " << recipe.size() - 1 << " more"
                                         << (hold ? ", held" : ""));
         const CDevelopParams params = Recipe(recipe);
-        const bool colour = params.ChromaticAberration.Active, lighting = params.Lighting.Active;
         CDevelopRenderContext context = Preview(RenderMode::DetailCache);
         context.hold = hold;
         context.sourceImage = SceneImage(2 * kSize.cx, 2 * kSize.cy, PixelFormat::BGR24);
+        const CDIBPtr shown = Develop(context.workingImage, params, context);
+        ASSERT_TRUE(shown);
 
-        CRenderCore core(context);
-        CDIBPtr expected = handsOver ? context.sourceImage : context.workingImage;
-        if (colour) {
-            expected = GeometryStage(context).GeometryTransform(expected, params, {.applyCloneHeal = handsOver}, {});
-            ASSERT_TRUE(expected);
-        }
-        if (lighting) BuildLevels(core, expected);
-        ExpectSharpenedLast(context, params, core.RenderRGB(expected, params, {.rect = expected->GetRect()}));
+        CDevelopRenderContext full = context;
+        full.renderMode = RenderMode::Full;
+        const CDIBPtr ofSource = Develop(context.sourceImage, params, full);
+        full.sourceImage = context.workingImage;
+        const CDIBPtr ofWorking = Develop(context.workingImage, params, full);
+        ASSERT_TRUE(ofSource && ofWorking);
+        ASSERT_NE(ofSource->GetSize(), ofWorking->GetSize());
+        EXPECT_TRUE(SameImage(shown, handsOver ? ofSource : ofWorking));
     }
 }
 

@@ -1,3 +1,6 @@
+#include <cmath>
+#include <optional>
+
 #include "common/pimage/develop/retouch/clone_heal.h"
 #include "common/pimage/image/rotate.h"
 #include "platform/dng/color_space.h"
@@ -141,7 +144,7 @@ TEST(Previews, ShowWhatTheFullDevelopGives) {
             CDevelopParams params;
             for (const char* name : {"Exposure", "Lighting", "LocalExposure", "RedEye"})
                 ControlNamed(name).apply(params, kSize);
-            if (mode == RetouchCache) ControlNamed("Heal").apply(params, kSize);
+            if (mode == RetouchCache || mode == DetailCache) ControlNamed("Heal").apply(params, kSize);
             // The other two show the working image in the geometry it was developed to.
             if (mode == DetailCache || mode == GeometryCache) ControlNamed("Vignette").apply(params, kSize);
             CDevelopRenderContext full = context;
@@ -187,12 +190,15 @@ TEST(Previews, TheDetailPreviewTakesItsRegionFromTheFullSource) {
 // A strong lens pulls a region in about the middle, and its rectangle then holds less than the region; a stronger one
 // folds the corners across the middle, and no points of a region then bound what it reads; a straightened picture has
 // corners of fill that nothing of the source reaches; outside its outline, perspective keeps the source at each
-// pixel's own place in the whole output, which a region lies apart from. Each region, at the corners, the middles of
-// the edges and the centre, a small one in each corner, and the row's own, is that window of the full develop but for
-// the interpolation at its rim.
+// pixel's own place in the whole output, which a region lies apart from; red and blue are read nearer the middle or
+// further out than green, and fringes are judged from a blurred map of the edges around each pixel. Retouching sees
+// the picture around the crop, so the warp keeps all of it then, and a clone's source may lie in the fill past the
+// picture's edge. Each region, at the corners, the middles of the edges and the centre, a small one in each corner,
+// and the row's own, is that window of the full develop to its last pixel.
 TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
     constexpr SIZE kScene{360, 256};
-    constexpr int kRim = 2;
+    // The straightened scene's fill, at the middles of its edges.
+    const std::vector<RECT> kFillMiddles = {{183, 0, 203, 14}, {0, 140, 20, 154}, {366, 140, 386, 154}};
     struct Case {
         std::vector<const char*> recipe;
         // A lens that pulls in, and one that pushes out, whose zoom keeps the middle of the nearer edge in place.
@@ -203,7 +209,16 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         std::vector<RECT> regions = {};
         // The old zoom, which for a lens that pushes out far takes the corners past the radius where it stops bending.
         bool legacyZoom = false;
+        // Of the blur over the edge map that guides fringe removal.
+        int fringeRadius = 1;
+        // The edge map's blur sums each line in single precision from where the line starts, so a part's map may
+        // differ from the whole's by a level here and there, and a fringe by a few.
+        int tolerance = 0;
+        // In pixels of the scene.
+        std::optional<Stroke> clone = std::nullopt;
     };
+    // Near the crop's bottom right corner, from past the picture's right edge.
+    const Stroke kCloneFromTheFill{.points = {{300, 180}}, .offset = {70, 40}, .diameter = 40};
     const Case kCases[] = {
         {{"Distortion"}},
         {.recipe = {"Distortion"}, .amount = -80, .regions = {{0, 16, 120, 106}, {0, 112, 60, 232}}},
@@ -220,14 +235,27 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         {{"Perspective"}, 0, true},
         {{"Perspective", "Crop"}, 0, true},
         {{"Distortion", "Perspective", "Crop"}, -60, true},
+        {{"Perspective", "Crop", "Heal"}, 0, true},
+        {.recipe = {"Straighten", "Crop"}, .amount = 0, .clone = kCloneFromTheFill},
         {{"Vignette"}, 0},
         {{"Vignette", "Crop"}, 0},
+        {.recipe = {"Straighten", "RedShift"}, .amount = 0, .regions = kFillMiddles},
+        {{"Perspective", "BlueShift"}, 0, true},
+        {{"Distortion", "RedShift", "BlueShift"}},
+        {.recipe = {"Straighten", "Defringe"}, .amount = 0, .regions = kFillMiddles, .tolerance = 7},
+        {.recipe = {"Perspective", "Defringe"}, .amount = 0, .intoTheFill = true, .tolerance = 7},
+        {.recipe = {"Distortion", "Defringe"}, .fringeRadius = 6, .tolerance = 7},
     };
-    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom] : kCases) {
+    for (const auto& [recipe, amount, intoTheFill, own, legacyZoom, fringeRadius, tolerance, clone] : kCases) {
         CDevelopParams params;
         for (const char* name : recipe) ControlNamed(name).apply(params, kScene);
+        if (clone) {
+            params.CloneHeal.Active = 1;
+            params.CloneHeal.Strokes.push_back(StrokeText(kScene, *clone));
+        }
         params.LensDistortion.nCorrection = amount;
         params.LensDistortion.bLegacyScaleCalculation = legacyZoom;
+        params.ChromaticAberration.nDefringeRadius = fringeRadius;
         if (intoTheFill) {
             params.Perspective.TrapezoidV = 10;
             params.Crop.Left = 0.05, params.Crop.Top = 0.02, params.Crop.Right = 1, params.Crop.Bottom = 0.75;
@@ -253,13 +281,57 @@ TEST(Previews, EachDetailPreviewRegionIsThatWindowOfTheFullDevelop) {
         }
         for (const RECT& region : regions) {
             SCOPED_TRACE(testing::Message()
-                         << recipe.front() << " to " << recipe.back() << " by " << amount << ", " << RectWidth(region)
-                         << " x " << RectHeight(region) << " at " << region.left << ", " << region.top);
+                         << recipe.front() << " to " << recipe.back() << (clone ? " with a clone" : "") << " by "
+                         << amount << ", " << RectWidth(region) << " x " << RectHeight(region) << " at " << region.left
+                         << ", " << region.top);
             context.region = region;
             const CDIBPtr shown = Develop(context.workingImage, params, context);
             ASSERT_TRUE(shown);
-            const RECT inside{kRim, kRim, RectWidth(region) - kRim, RectHeight(region) - kRim};
-            EXPECT_LE(MaxDifference(Window(shown, inside), Window(Window(expected, region), inside)), 1);
+            EXPECT_LE(MaxDifference(shown, Window(expected, region)), tolerance);
+        }
+    }
+}
+
+// A softening detail brush, soft and round or hard over the top-right quadrant. Straightened, its masks lay the fill
+// colour's weight over the corners of fill, so the brush blurs the picture into the fill beside its edge. Regions that
+// take in the fill, and one in the middle, are each that window of the full develop beyond the detail stage's reach
+// from their edges; the whole picture is the full develop.
+TEST(Previews, ASoftenedRegionIsThatWindowOfTheFullDevelopBeyondTheBlursReach) {
+    constexpr SIZE kScene{360, 256};
+    // Two passes of a box as wide as 0.2 pixels per point of softening, from each side.
+    constexpr int kReach = 2 * 18 + 2;
+    const CDIBPtr round = PaintImage(kScene.cx, kScene.cy, PixelFormat::Gray8, [](int x, int y) {
+        return UnitColor{std::max(0.0, 1.0 - std::hypot(x - 200.0, y - 100.0) / 100.0)};
+    });
+    const CDIBPtr quadrant = QuadrantMask(kScene, true, false);
+    const std::pair<bool, CDIBPtr> kCases[] = {{true, round}, {true, quadrant}, {false, quadrant}};
+    for (const auto& [straightened, mask] : kCases) {
+        SCOPED_TRACE(testing::Message() << (mask == round ? "round" : "quadrant")
+                                        << (straightened ? ", straightened" : ""));
+        CDevelopParams params;
+        params.Rotation.Active = straightened;
+        params.Rotation.StraightenAngle = -8;
+        SelectiveAdjustment& detail = LeftHalfAdjustment(params.DetailBrushes, kScene);
+        detail.Sharpness = -90;
+        detail.Mask = mask;
+        CDevelopRenderContext context;
+        context.sourceImage = SceneImage(kScene.cx, kScene.cy, PixelFormat::BGR24);
+        context.firstDistortionOption = RGB(40, 200, 90);
+        const CDIBPtr expected = Develop(context.sourceImage, params, context);
+        ASSERT_TRUE(expected);
+        context.renderMode = DetailCache;
+        context.workingImage = straightened ? CreateDIBLike(*expected) : context.sourceImage;
+        EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+
+        const SIZE d = expected->GetSize();
+        for (const RECT& region : {RECT{d.cx / 2, 0, d.cx, d.cy * 5 / 8}, RECT{d.cx / 4, 0, d.cx * 3 / 4, d.cy * 2 / 3},
+                                   RECT{d.cx / 4, d.cy / 4, d.cx * 3 / 4, d.cy * 3 / 4}}) {
+            SCOPED_TRACE(testing::Message() << "region at " << region.left << ", " << region.top);
+            context.region = region;
+            const RECT inside{kReach, kReach, RectWidth(region) - kReach, RectHeight(region) - kReach};
+            EXPECT_LE(MaxDifference(Window(Develop(context.workingImage, params, context), inside),
+                                    Window(Window(expected, region), inside)),
+                      1);
         }
     }
 }
@@ -446,6 +518,32 @@ TEST(Previews, NoneCorrectsTheVignetteOfAPictureAlreadyCorrected) {
                 shown = Window(shown, inside), expected = Window(expected, inside);
             }
             EXPECT_GT(Psnr(shown, expected), 45) << "up to " << MaxDifference(shown, expected);
+        }
+    }
+}
+
+// As the full develop, the detail preview leaves the strokes out of a picture that holds them already, whether it
+// corrects it first or not, and in a region over the stroke as well.
+TEST(Previews, TheDetailPreviewDoesNotRetouchAPictureAlreadyRetouched) {
+    for (const bool raw : {false, true}) {
+        for (const char* control : {"Exposure", "Vignette"}) {
+            for (const RECT region : {RECT{}, RECT{40, 20, 110, 70}}) {
+                SCOPED_TRACE(testing::Message()
+                             << control << (IsRectEmpty(region) ? "" : " in a region") << (raw ? " on RAW" : ""));
+                CDevelopRenderContext context = Preview(DetailCache, raw);
+                context.demosaic = false;
+                context.workingImage->AddFlags(DIBFlags::Retouched);
+                CDevelopParams plain;
+                ControlNamed(control).apply(plain, kSize);
+                CDevelopParams params = plain;
+                ControlNamed("Heal").apply(params, kSize);
+                CDevelopRenderContext full = context;
+                full.renderMode = Full;
+                const CDIBPtr expected = Render(full, plain);
+                context.region = region;
+                EXPECT_TRUE(
+                    SameImage(Render(context, params), IsRectEmpty(region) ? expected : Window(expected, region)));
+            }
         }
     }
 }

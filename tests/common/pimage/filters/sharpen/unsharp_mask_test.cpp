@@ -6,6 +6,7 @@
 #include "common/pimage/filters/framework/gaussian_blur.h"
 #include "common/pimage/filters/sharpen/edge_mask.h"
 #include "platform/parallel.h"
+#include "platform/rect.h"
 #include "tests/support/filter_contract.h"
 
 namespace ovk {
@@ -169,6 +170,26 @@ TEST_F(SelectiveSharpening, TintsTheSelectedMaskWhereTheRegionLies) {
     const CDIBPtr result = Sharpened(FlatImage(20, 20, PixelFormat::BGRA32, {0, 0, 0, 0.2}), m_params);
     EXPECT_EQ(PixelAt(result, 8, 5), (Rgba{149, 0, 0, 51}));
     EXPECT_EQ(PixelAt(result, 11, 5), (Rgba{0, 0, 0, 51}));
+}
+
+// A part of the picture reads the masks where they lie over it, as the whole picture does: away from its edges, it is
+// that window of the whole, but for the rounding of colour. The mask's rows differ from each other, so that a part that
+// reads them a row off shows.
+TEST_F(SelectiveSharpening, APartIsThatWindowOfTheWhole) {
+    constexpr RECT kPart{12, 9, 52, 41};
+    constexpr int kReach = 12;
+    m_adjustment.Mask = NoiseImage(kWidth, kHeight, PixelFormat::Gray8, 3);
+    m_adjustment.Sharpness = 100;
+    for (const PixelFormat format : {PixelFormat::Gray8, PixelFormat::BGR24}) {
+        const CDIBPtr src = Scene(format);
+        const CDIBPtr whole = Sharpened(src, m_params);
+        CUnsharpMaskParams part = m_params;
+        part.m_region = kPart;
+        const RECT inside{kReach, kReach, RectWidth(kPart) - kReach, RectHeight(kPart) - kReach};
+        EXPECT_LE(
+            MaxDifference(Window(Sharpened(Window(src, kPart), part), inside), Window(Window(whole, kPart), inside)), 2)
+            << testing::PrintToString(format);
+    }
 }
 
 TEST(EdgeMask, IsTheGradientInsideAFrame) {

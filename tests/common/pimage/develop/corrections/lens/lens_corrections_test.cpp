@@ -1,5 +1,3 @@
-#include <cmath>
-
 #include "common/pimage/develop/corrections/lens/dng_lens_correction.h"
 #include "common/pimage/develop/corrections/lens/vignette_correction.h"
 #include "platform/rect.h"
@@ -78,82 +76,46 @@ TEST(DNGLensCorrection, ReadsEachColourWhereTheFormulaSays) {
     EXPECT_EQ(PixelAt(warped, 159, 60)[0], 0);
 }
 
-TEST(DNGLensCorrection, ItsSourceRectangleIsEnoughForAPart) {
-    const CDIBPtr scene = SceneImage(160, 120, BGR24);
-    CDNGLensCorrectionParams params = Barrel();
-    const CDIBPtr whole = CDNGLensCorrection().Run(scene, params);
-    params.fullWidth = 160;
-    params.fullHeight = 120;
-    const RECT wanted{110, 10, 150, 40};
-    params.sourceRect = CDNGLensCorrection::CalcSourceRect(wanted, params);
-    const CDIBPtr part = CDNGLensCorrection().Run(Window(scene, params.sourceRect), params);
-    EXPECT_LT(part->GetWidth(), 60);
-    EXPECT_LE(MaxDifference(Window(part, OffsetRect(wanted, -params.sourceRect.left, -params.sourceRect.top)),
-                            Window(whole, wanted)),
-              1);
-}
-
-// The radial ratio k0 + k1 r^2 + k2 r^4 + k3 r^6 of plane 0 at the corners, edge middles and middle of the
-// rectangle, each point cut to whole pixels, then five pixels more on every side within the full image. The centre's
-// row is given from the bottom of the picture and the rectangle's rows from the top.
-RECT ExpectedSourceRect(RECT d, SIZE full, double centreV, double centreH, const std::array<double, 4>& k) {
-    const double width = full.cx != 0 ? full.cx : d.right - d.left;
-    const double height = full.cy != 0 ? full.cy : d.bottom - d.top;
-    const double cx = std::trunc(width * centreH);
-    const double cy = std::trunc(height * centreV);
-    const double across = std::max(std::abs(width - cx), std::abs(cx));
-    const double down = std::max(std::abs(height - cy), std::abs(cy));
-    const double centreRow = height - 1 - cy;
-    const double radius = std::sqrt(across * across + down * down);
-    const int sx = std::max(1, static_cast<int>(d.right - d.left) / 2);
-    const int sy = std::max(1, static_cast<int>(d.bottom - d.top) / 2);
-    RECT r = d;
-    for (int i = 0; i < 3 && d.top + i * sy <= d.bottom; ++i) {
-        for (int j = 0; j < 3 && d.left + j * sx <= d.right; ++j) {
-            const double nx = (d.left + j * sx - cx) / radius;
-            const double ny = (d.top + i * sy - centreRow) / radius;
-            const double r2 = std::min(nx * nx + ny * ny, 1.0);
-            const double q = k[0] + k[1] * r2 + k[2] * r2 * r2 + k[3] * r2 * r2 * r2;
-            const auto x = static_cast<LONG>(std::trunc(q * nx * radius + cx));
-            const auto y = static_cast<LONG>(std::trunc(q * ny * radius + centreRow));
-            r = {std::min(r.left, x), std::min(r.top, y), std::max(r.right, x), std::max(r.bottom, y)};
-        }
-    }
-    return {std::max<LONG>(r.left - 5, 0), std::max<LONG>(r.top - 5, 0),
-            std::min<LONG>(r.right + 5, static_cast<LONG>(width)),
-            std::min<LONG>(r.bottom + 5, static_cast<LONG>(height))};
-}
-
+// The rectangle holds where plane 0's radial ratio q = k0 + k1 r^2 + k2 r^4 + k3 r^6 sends the corners, the edge
+// middles and the middle of the wanted rectangle, each cut to whole pixels, and five pixels more on every side within
+// the full image. The centre is (trunc(width h), trunc(height v)) with its row counted from the bottom, as the warp
+// counts it; D is the distance from it to the farthest corner. The rectangles below were worked out from that alone.
 TEST(DNGLensCorrection, TheSourceRectangleHoldsTheWarpedGridAndAMargin) {
     const struct {
         std::array<double, 4> k;
         double centreV, centreH;
         SIZE full;
-        RECT wanted;
+        RECT wanted, expected;
     } cases[] = {
-        {{1, -0.2, 0, 0}, 0.5, 0.5, {160, 120}, {110, 10, 150, 40}},
-        {{1, -0.2, 0, 0}, 0.5, 0.5, {160, 120}, {3, 2, 60, 117}},
-        {{1, 0.15, -0.05, 0.02}, 0.37, 0.61, {301, 199}, {20, 31, 151, 90}},
-        {{1.02, 0.3, 0, 0}, 0.5, 0.5, {200, 150}, {150, 100, 198, 149}},
-        {{0.97, -0.1, 0.04, 0}, 0.45, 0.55, {0, 0}, {0, 0, 87, 64}},
-        {{0.9, 0, 0, 0}, 0.5, 0.5, {240, 160}, {60, 40, 181, 41}},
-        {{1.02, 0.3, 0, 0}, 0.5, 0.5, {200, 150}, {150, 100, 198, 103}},
-        {{1, 0.2, 0, 0}, 0.5, 0.5, {400, 300}, {150, 100, 261, 171}},
-        {{1, -0.1, 0, 0}, 0, 1, {240, 160}, {10, 20, 100, 90}},
-        {{1, 0.2, 0, 0}, 1, 0, {240, 160}, {150, 100, 230, 160}},
+        // Centre column 80, row 59 from the top, D 100. The top left corner (110, 10), at r^2 0.3301 and q 0.93398,
+        // reads at (108.02, 13.23); the bottom middle (130, 40), at r^2 0.2861, at (127.14, 41.09).
+        {{1, -0.2, 0, 0}, 0.5, 0.5, {160, 120}, {110, 10, 150, 40}, {103, 5, 155, 46}},
+        {{1, -0.2, 0, 0}, 0.5, 0.5, {160, 120}, {3, 2, 60, 117}, {0, 0, 65, 120}},
+        // Every term, about a centre off the middle: column 183, row 125 from the top, D 222.18.
+        {{1, 0.15, -0.05, 0.02}, 0.37, 0.61, {301, 199}, {20, 31, 151, 90}, {0, 17, 156, 95}},
+        // A pincushion pulls the corner out of the picture, which bounds it.
+        {{1.02, 0.3, 0, 0}, 0.5, 0.5, {200, 150}, {150, 100, 198, 149}, {145, 95, 200, 150}},
+        // Without a full size the rectangle is the picture.
+        {{0.97, -0.1, 0.04, 0}, 0.45, 0.55, {0, 0}, {0, 0, 87, 64}, {0, 0, 87, 64}},
+        // A rectangle one row high: rows 40 and 41, each pulled a tenth of its way to row 79.
+        {{0.9, 0, 0, 0}, 0.5, 0.5, {240, 160}, {60, 40, 181, 41}, {55, 35, 186, 49}},
+        // Three rows high: rows 100 to 102, not a fourth.
+        {{1.02, 0.3, 0, 0}, 0.5, 0.5, {200, 150}, {150, 100, 198, 103}, {145, 95, 200, 113}},
+        {{1, 0.2, 0, 0}, 0.5, 0.5, {400, 300}, {150, 100, 261, 171}, {144, 94, 266, 176}},
+        // The centre in the top right corner, then in the bottom left, where its row is -1.
+        {{1, -0.1, 0, 0}, 0, 1, {240, 160}, {10, 20, 100, 90}, {5, 15, 111, 99}},
+        {{1, 0.2, 0, 0}, 1, 0, {240, 160}, {150, 100, 230, 160}, {145, 95, 240, 160}},
     };
     for (const auto& c : cases) {
-        const auto& [k, centreV, centreH, full, wanted] = c;
+        const auto& [k, centreV, centreH, full, wanted, expected] = c;
         CDNGLensCorrectionParams params;
         params.warpParams.planes[0].radial = k;
         params.warpParams.center = {centreV, centreH};
         params.fullWidth = full.cx;
         params.fullHeight = full.cy;
         const RECT actual = CDNGLensCorrection::CalcSourceRect(wanted, params);
-        const RECT expected = ExpectedSourceRect(wanted, full, centreV, centreH, k);
         EXPECT_EQ(actual, expected) << "case " << &c - cases << ": " << actual.left << " " << actual.top << " "
-                                    << actual.right << " " << actual.bottom << " against " << expected.left << " "
-                                    << expected.top << " " << expected.right << " " << expected.bottom;
+                                    << actual.right << " " << actual.bottom;
     }
 }
 

@@ -99,6 +99,19 @@ TEST(RedEyeParams, EyePositionsMatchWithinAThousandthAndTheRestExactly) {
         EXPECT_EQ(original.IsEqual(changed), equal) << name;
     }
     EXPECT_FALSE(original.IsEqual(CPlainFilterParams()));
+
+    // A thousandth apart exactly, both ends included: 0.001 - 0 is the double 0.001 itself.
+    const auto atPosition = [](RelativePoint position) {
+        CRedEyeParams params;
+        params.eyePositions = {position};
+        return params;
+    };
+    const CRedEyeParams atZero = atPosition({0, 0.2});
+    for (const RelativePoint position : {RelativePoint{0.001, 0.2}, RelativePoint{-0.001, 0.2}}) {
+        EXPECT_TRUE(atPosition(position).IsEqual(atZero)) << position.x;
+        EXPECT_TRUE(atZero.IsEqual(atPosition(position))) << position.x;
+    }
+    EXPECT_TRUE(atPosition({0.2, 0}).IsEqual(atPosition({0.2, 0.001})));
 }
 
 }  // namespace
