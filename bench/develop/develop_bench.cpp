@@ -150,6 +150,9 @@ const bool kRegistered = [] {
     Register("Sharpen/DetailCache", TimeChange, RenderMode::DetailCache, ChangeSharpening);
     Register("Straighten/Full", TimeChange, RenderMode::Full, ChangeStraightening);
     Register("Straighten/GeometryCache", TimeChange, RenderMode::GeometryCache, ChangeStraightening);
+    // The working image shows no geometry: a geometry step there costs what a tone step does.
+    Register("Exposure/WorkingImage", TimeChange, RenderMode::WorkingImage, ChangeExposure);
+    Register("Straighten/WorkingImage", TimeChange, RenderMode::WorkingImage, ChangeStraightening);
     Register("LiveStroke/Full", TimeChange, RenderMode::Full, MoveLiveStroke);
     Register("LiveStroke/RetouchCache", TimeChange, RenderMode::RetouchCache, MoveLiveStroke);
     for (const bool detailBrush : {false, true}) {
