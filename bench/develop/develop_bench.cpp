@@ -66,14 +66,9 @@ void TimeDevelop(benchmark::State& state, const Controls& controls, SIZE size, i
     state.counters["peak_images"] = (StatusBytes("VmHWM:") - held) / static_cast<double>(source->GetImageSize());
 }
 
-// Renders after each of a series of changes that the mode's cache covers; with `mode` Full, what that saves.
-void TimeChange(benchmark::State& state, RenderMode mode, void (*change)(CDevelopParams&, int step)) {
-    CDevelopRenderContext context = RawContext();
-    context.demosaic = false;
-    context.renderMode = mode;
-    context.sourceImage = context.workingImage = Demosaiced(kQuarter);
-    CDevelopParams params = Recipe(kTones, kQuarter);
-    ControlNamed("Heal").apply(params, kQuarter);
+// Renders once, and then after each change in turn, with one processor.
+void TimeRenders(benchmark::State& state, const CDevelopRenderContext& context, CDevelopParams& params,
+                 void (*change)(CDevelopParams&, int step)) {
     CDevelopProcessor processor;
     processor.SetRenderContext(context);
     int step = 0;
@@ -83,6 +78,17 @@ void TimeChange(benchmark::State& state, RenderMode mode, void (*change)(CDevelo
         change(params, ++step);
         if (!processor.Run(context.workingImage, params)) state.SkipWithError("The render failed");
     }
+}
+
+// Renders after each of a series of changes that the mode's cache covers; with `mode` Full, what that saves.
+void TimeChange(benchmark::State& state, RenderMode mode, void (*change)(CDevelopParams&, int step)) {
+    CDevelopRenderContext context = RawContext();
+    context.demosaic = false;
+    context.renderMode = mode;
+    context.sourceImage = context.workingImage = Demosaiced(kQuarter);
+    CDevelopParams params = Recipe(kTones, kQuarter);
+    ControlNamed("Heal").apply(params, kQuarter);
+    TimeRenders(state, context, params, change);
 }
 
 void ChangeSharpening(CDevelopParams& params, int step) {
@@ -119,15 +125,7 @@ void TimeDetailRegion(benchmark::State& state, bool detailBrush, void (*change)(
     params.Rotation.StraightenAngle = -3;
     params.Sharpening.Amount = 40;
     if (detailBrush) LeftHalfAdjustment(params.DetailBrushes, kFull).Sharpness = 60;
-    CDevelopProcessor processor;
-    processor.SetRenderContext(context);
-    int step = 0;
-    change(params, step);
-    processor.Run(context.workingImage, params);
-    for (auto _ : state) {
-        change(params, ++step);
-        if (!processor.Run(context.workingImage, params)) state.SkipWithError("The render failed");
-    }
+    TimeRenders(state, context, params, change);
 }
 
 // A preview as the host asks for it, and a slider that moves one small step per render.
