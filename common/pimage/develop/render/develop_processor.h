@@ -65,6 +65,8 @@ private:
     CDIBPtr RenderWithDetailCache(const CDIBPtr& input, const CDevelopParams& params);
     CDIBPtr BuildDetailCache(const CDIBPtr& input, const CDevelopParams& params, const RECT& region);
     CDIBPtr PrepareRegionSource(const CDevelopParams& params, const RECT& region);
+    CDIBPtr RegionOfDeveloped(const CDIBPtr& developed) const;
+    RECT DevelopedRect(const RECT& region, SIZE developed) const;
     std::optional<CDevelopParams> WithMasksPlaced(const CDevelopParams& params,
                                                   std::optional<AdjustmentFamily> family = std::nullopt);
     CDIBPtr RenderWithGeometryCache(const CDIBPtr& input, const CDevelopParams& params);

@@ -26,11 +26,16 @@ constexpr std::size_t kContextMembers = 29;
                             asShotMultipliers, demosaic, demosaicOption, cameraCurves, cloneHealCache] = context;
 }
 
+CDevelopParams Recipe();
+CDevelopParams NotHandedOver();
+CDevelopParams SelectedMaskRecipe();
+
 // Gives one member its first value, or its second.
 struct MemberChange {
     const char* member;
     void (*set)(Context& context, bool second);
     bool both = true;  // Whether the second value may go back to the first; a finer cache serves a coarser preview.
+    CDevelopParams (*recipe)() = Recipe;
 };
 
 template <auto member, auto first, auto second>
@@ -42,8 +47,6 @@ void Switch(Context& context, bool toSecond) {
 CDIBPtr Turned(const CDIBPtr& image) {
     return FlipDIB(image, true, true);
 }
-
-CDevelopParams Recipe();
 
 RenderMode ModeAfter(RenderMode mode, int steps) {
     return static_cast<RenderMode>((static_cast<int>(mode) + steps) % 5);
@@ -64,6 +67,14 @@ const MemberChange kChanges[] = {
     {"renderMode", [](Context& c, bool second) { c.renderMode = second ? c.renderMode : ModeAfter(c.renderMode, 1); }},
     {"renderMode", [](Context& c, bool second) { c.renderMode = second ? c.renderMode : ModeAfter(c.renderMode, 2); }},
     {"hold", Switch<&Context::hold, false, true>},
+    // A held geometry preview of a turned RAW file lays the masks over the turned picture before it keeps it, given a
+    // recipe that it does not hand over to the full develop.
+    {"hold",
+     [](Context& c, bool second) {
+         c.hold = second;
+         c.rawSettings.rotation = 90;
+     },
+     true, NotHandedOver},
     {"quality", Switch<&Context::quality, RenderQuality::Draft, RenderQuality::Full>, false},
     {"sourceImage", [](Context& c, bool second) { c.sourceImage = second ? c.sourceImage : Turned(c.sourceImage); }},
     {"lightingSourceImage",
@@ -77,6 +88,11 @@ const MemberChange kChanges[] = {
      [](Context& c, bool second) {
          c.region = second ? RECT{10, 6, 50, 40} : RECT{};
      }},
+    // The same size elsewhere: what is kept for a size alone no longer fits.
+    {"region",
+     [](Context& c, bool second) {
+         c.region = second ? RECT{14, 10, 54, 44} : RECT{10, 6, 50, 40};
+     }},
     {"sourceScale", Switch<&Context::sourceScale, 1.0, 0.5>},
     {"renderScale", Switch<&Context::renderScale, 0.5, 1.0>},
     {"ShowClipping", Switch<&Context::ShowClipping, false, true>},
@@ -85,7 +101,7 @@ const MemberChange kChanges[] = {
      [](Context& c, bool second) {
          c.forceNoise = {second, false, second};
      }},
-    {"maskOverlay", Switch<&Context::maskOverlay, false, true>},
+    {"maskOverlay", Switch<&Context::maskOverlay, false, true>, true, SelectedMaskRecipe},
     {"statistics", Switch<&Context::statistics, false, true>},
     {"linearStatistics", Switch<&Context::linearStatistics, false, true>},
     {"localContrast", Switch<&Context::localContrast, false, true>},
@@ -153,6 +169,21 @@ CDevelopParams Recipe() {
     return params;
 }
 
+// Without what makes a held geometry preview hand over to the full develop.
+CDevelopParams NotHandedOver() {
+    CDevelopParams params = Recipe();
+    params.CloneHeal = {};
+    params.ChromaticAberration = {};
+    return params;
+}
+
+// With a mask that the overlay shows.
+CDevelopParams SelectedMaskRecipe() {
+    CDevelopParams params = Recipe();
+    for (SelectiveAdjustment& adjustment : params.TuningBrushes.Adjustments) adjustment.MaskSelected = 1;
+    return params;
+}
+
 Context Preview(RenderMode mode, bool raw) {
     Context context = raw ? RawContext() : Context();
     context.demosaic = false;
@@ -216,9 +247,9 @@ class ContextChangesInMode : public testing::TestWithParam<RenderMode> {};
 
 // Each member's change, both ways where both should hold, on RGB and RAW.
 TEST_P(ContextChangesInMode, ReusedProcessorShowsWhatANewOneShows) {
-    const CDevelopParams params = Recipe();
     for (const bool raw : {false, true}) {
         for (const MemberChange& change : kChanges) {
+            const CDevelopParams params = change.recipe();
             Context first = Preview(GetParam(), raw);
             Context second = first;
             change.set(first, false);

@@ -5,6 +5,7 @@
 #include "common/pimage/image/rotate.h"
 #include "platform/dng/color_space.h"
 #include "platform/rect.h"
+#include "tests/common/pimage/develop/corrections/geometry/known_lens.h"
 #include "tests/support/test_recipes.h"
 #include "tests/support/test_strokes.h"
 
@@ -478,6 +479,12 @@ TEST(Previews, TheDetailPreviewLaysItsMasksAgainWhenWhatPlacesThemChanges) {
          [](CDevelopParams& p, CDevelopRenderContext&) { p.Rotation.StraightenAngle = 4; }},
         {"a quarter turn", false, [](CDevelopParams& p, CDevelopRenderContext&) { p.Rotation.Rotate90 = 1; }},
         {"another lens", false, [](CDevelopParams& p, CDevelopRenderContext&) { p.LensDistortion.nCorrection = 40; }},
+        {"the old zoom of a barrel correction", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.LensDistortion.bLegacyScaleCalculation = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.LensDistortion.nCorrection = 40; }},
+        {"the lens's own correction", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.LensDistortion.bIsAutoCorrectionEnabled = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.LensDistortion.AutoLensCorrectionParams = KnownLens(); }},
         {"a perspective", false,
          [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Perspective").apply(p, kScene); }},
         {"a crop", false, [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Crop").apply(p, kScene); }},
