@@ -80,6 +80,8 @@ CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopPa
     }
     const Orientation orientation(params, m_context, !IsPreview() && !options.skipOrientation);
     const bool retouches = options.applyCloneHeal && IsCloneHealActive(params);
+    // A picture retouched before it came here keeps the picture around the crop as well, but is not retouched again.
+    const bool retouchesHere = retouches && !source->HasFlags(DIBFlags::Retouched);
     const bool crops = !IsPreview() && IsCropActive(params);
     // Retouching needs the picture around the crop.
     const bool warpCrops = crops && Warps(params) && !retouches;
@@ -103,7 +105,7 @@ CDIBPtr GeometryStage::GeometryTransform(const CDIBPtr& source, const CDevelopPa
         image = Warp(image, params, {image->GetSize(), image->GetRect()}, {output, output}, WarpInterpolation(options),
                      shares.Take(kWarpWeight));
     }
-    if (image && retouches) {
+    if (image && retouchesHere) {
         const CDevelopCropParams noCrop;
         image = RetouchOnce(image, params, m_context, source->GetSize(), &noCrop);
     }
@@ -154,7 +156,7 @@ CDIBPtr GeometryStage::GeometryTransformROI(const CDIBPtr& source, const CDevelo
                      params.PercentProgress());
         part.rect = output;
     }
-    if (image && IsCloneHealActive(params)) {
+    if (image && IsCloneHealActive(params) && !source->HasFlags(DIBFlags::Retouched)) {
         const CDevelopCropParams held = CropOf(part.rect, warped);
         image = RetouchOnce(image, params, m_context, strokeSource, &held);
     }

@@ -688,6 +688,35 @@ TEST(Previews, TheDetailPreviewDoesNotRetouchAPictureAlreadyRetouched) {
     }
 }
 
+// Nor does the full develop, whether the geometry stage or a step of its own would place the strokes, nor a detail
+// region made afresh from such a source.
+TEST(Previews, TheFullDevelopDoesNotRetouchAPictureAlreadyRetouched) {
+    const std::vector<std::vector<const char*>> recipes = {{"Exposure"},           {"Vignette"},    {"Straighten"},
+                                                           {"Straighten", "Crop"}, {"Perspective"}, {"Distortion"}};
+    for (const bool raw : {false, true}) {
+        for (const std::vector<const char*>& controls : recipes) {
+            SCOPED_TRACE(testing::Message()
+                         << controls.front() << " and " << controls.size() - 1 << " more" << (raw ? " on RAW" : ""));
+            CDevelopRenderContext full = Preview(Full, raw);
+            full.demosaic = false;
+            full.sourceImage->AddFlags(DIBFlags::Retouched);
+            CDevelopParams plain;
+            for (const char* control : controls) ControlNamed(control).apply(plain, kSize);
+            CDevelopParams params = plain;
+            ControlNamed("Heal").apply(params, kSize);
+            const CDIBPtr expected = Render(full, plain);
+            EXPECT_TRUE(SameImage(Render(full, params), expected));
+            if (!ChangesGeometry(plain, full) || IsCropActive(plain)) continue;
+            // A detail region over the stroke, made afresh from the source.
+            CDevelopRenderContext region = full;
+            region.renderMode = DetailCache;
+            region.workingImage = CreateDIBLike(*expected);
+            region.region = {40, 20, 110, 70};
+            EXPECT_TRUE(SameImage(Render(region, params), Window(expected, region.region)));
+        }
+    }
+}
+
 TEST(Previews, AQuickOneMaySayThatThereIsNothingToDo) {
     for (const RenderMode mode : {WorkingImage, DetailCache}) {
         CDevelopRenderContext context = Preview(mode);
