@@ -163,7 +163,7 @@ CDIBPtr CDevelopProcessor::BuildGeometryCache(const CDIBPtr& input, CDevelopPara
     CDIBPtr image = NeedsLensWarp(*input, m_context) ? ApplyLensWarp(input, m_context, params.RowProgress()) : input;
     if (image && IsVignetteActive(params)) image = m_geometry.ApplyVignetteCorrection(image, params, image != input);
     if (image && NeedsColourLensCorrection(params)) image = m_geometry.CorrectLensColour(image, params);
-    if (image && IsCloneHealActive(params) && m_context.sourceImage)
+    if (image && IsCloneHealActive(params) && m_context.sourceImage && !image->HasFlags(DIBFlags::Retouched))
         image = RetouchOnce(image, params, m_context, ScaledSourceSize());
     if (!image || !PrepareLightingIfActive(image, params)) return {};
 

@@ -688,8 +688,8 @@ TEST(Previews, TheDetailPreviewDoesNotRetouchAPictureAlreadyRetouched) {
     }
 }
 
-// Nor does the full develop, whether the geometry stage or a step of its own would place the strokes, nor a detail
-// region made afresh from such a source.
+// Nor does the full develop, whether the geometry stage or a step of its own would place the strokes, nor the
+// geometry preview, nor a detail region made afresh from such a source.
 TEST(Previews, TheFullDevelopDoesNotRetouchAPictureAlreadyRetouched) {
     const std::vector<std::vector<const char*>> recipes = {{"Exposure"},           {"Vignette"},    {"Straighten"},
                                                            {"Straighten", "Crop"}, {"Perspective"}, {"Distortion"}};
@@ -706,6 +706,9 @@ TEST(Previews, TheFullDevelopDoesNotRetouchAPictureAlreadyRetouched) {
             ControlNamed("Heal").apply(params, kSize);
             const CDIBPtr expected = Render(full, plain);
             EXPECT_TRUE(SameImage(Render(full, params), expected));
+            CDevelopRenderContext geometry = full;
+            geometry.renderMode = GeometryCache;
+            EXPECT_TRUE(SameImage(Render(geometry, params), Render(geometry, plain))) << "in the geometry preview";
             if (!ChangesGeometry(plain, full) || IsCropActive(plain)) continue;
             // A detail region over the stroke, made afresh from the source.
             CDevelopRenderContext region = full;
