@@ -130,7 +130,7 @@ constexpr ContextRule kContextRules[] = {
     // the RAW core defringed: both another mode's.
     {Changed<&Context::renderMode>, Kept::DetailCache | Kept::EdgeMap | Kept::OwnLevels},
     {Changed<&Context::hold>, Kept::GeometryCache},
-    {Changed<&Context::quality>, Kept::CoarserRenders},
+    {Changed<&Context::quality>, Kept::CoarserRenders | Kept::EdgeMap},
     {Changed<&Context::sourceImage>, kFile},
     {Changed<&Context::lightingSourceImage>, Kept::Levels},
     {Changed<&Context::workingImage>, kFile},
