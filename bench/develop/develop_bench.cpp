@@ -122,6 +122,107 @@ void MoveLiveStroke(CDevelopParams& params, int step) {
     params.CloneHeal.CachePoint1 = {300, 200};
 }
 
+void ChangeExposure(CDevelopParams& params, int step) {
+    params.Exposure.Exposure = 0.2 + 0.01 * (step % 50);
+}
+
+// The detail preview of a region of a large RGB picture under a lens, a straightening and a crop, with a tone brush
+// and, if `detailBrush`, a sharpening brush. Sharpening changes run on the kept image; exposure changes rebuild it.
+void TimeDetailRegion(benchmark::State& state, bool detailBrush, void (*change)(CDevelopParams&, int step)) {
+    static const CDIBPtr source = SceneImage(kFull.cx, kFull.cy, PixelFormat::BGR24);
+    CDevelopRenderContext context;
+    context.renderMode = RenderMode::DetailCache;
+    context.sourceImage = source;
+    context.workingImage = SceneImage(kQuarter.cx, kQuarter.cy, PixelFormat::BGR24);
+    context.region = {1200, 800, 1800, 1200};
+    CDevelopParams params = Recipe({"Distortion", "Straighten", "Crop", "Sharpening", "LocalExposure"}, kFull);
+    params.Rotation.StraightenAngle = -3;
+    params.Sharpening.Amount = 40;
+    if (detailBrush) LeftHalfAdjustment(params.DetailBrushes, kFull).Sharpness = 60;
+    CDevelopProcessor processor;
+    processor.SetRenderContext(context);
+    int step = 0;
+    change(params, step);
+    processor.Run(context.workingImage, params);
+    for (auto _ : state) {
+        change(params, ++step);
+        if (!processor.Run(context.workingImage, params)) state.SkipWithError("The render failed");
+    }
+}
+
+// A preview as the host asks for it, and a slider that moves one small step per render.
+struct Preview {
+    const char* name;
+    RenderMode mode;
+    bool hold = false;
+    bool region = false;
+};
+
+const Preview kPreviews[] = {
+    {"WorkingImage", RenderMode::WorkingImage},
+    {"DetailCache", RenderMode::DetailCache},
+    {"DetailCacheRegion", RenderMode::DetailCache, false, true},
+    {"GeometryCache", RenderMode::GeometryCache},
+    {"GeometryCacheHeld", RenderMode::GeometryCache, true},
+    {"RetouchCache", RenderMode::RetouchCache},
+};
+
+struct Slider {
+    const char* name;
+    void (*step)(CDevelopParams& params, int step);
+};
+
+const Slider kSliders[] = {
+    {"Exposure", [](CDevelopParams& p, int i) { p.Exposure.Exposure = 0.3 + 0.01 * (i % 50); }},
+    {"Shadows", [](CDevelopParams& p, int i) { p.Lighting.Simple.Shadows = 0.3 + 0.01 * (i % 50); }},
+    {"Sharpening", [](CDevelopParams& p, int i) { p.Sharpening.Amount = 40 + i % 50; }},
+    {"TuningBrush", [](CDevelopParams& p, int i) { p.TuningBrushes.Adjustments[0].Exposure = 0.5 + 0.01 * (i % 50); }},
+    {"DetailBrush", [](CDevelopParams& p, int i) { p.DetailBrushes.Adjustments[0].Sharpness = 40 + i % 50; }},
+    {"Straighten", [](CDevelopParams& p, int i) { p.Rotation.StraightenAngle = -3 + 0.05 * (i % 50); }},
+    {"LateralColour",
+     [](CDevelopParams& p, int i) { p.ChromaticAberration.Active = 1, p.ChromaticAberration.nRedCyan = 20 + i % 50; }},
+};
+
+// Tones, lighting, detail, red-eye, geometry and a brush of each family, as a user's recipe might hold them.
+CDevelopParams SliderRecipe(SIZE size) {
+    CDevelopParams p;
+    p.Exposure.Active = 1, p.Exposure.Exposure = 0.3;
+    p.Lighting.Active = 1, p.Lighting.UseStoredCurves = 0, p.Lighting.Mode = 0, p.Lighting.Simple.Shadows = 0.3;
+    p.Sharpening.Active = 1, p.Sharpening.Amount = 40;
+    p.NoiseReduction.Active = 1, p.NoiseReduction.Luma = 0.3;
+    p.RedEye.Active = 1, p.RedEye.EyePositions = {{0.3, 0.35}}, p.RedEye.EyeSizes = {0.05};
+    p.RedEye.EyeDarkeningAmounts = {0.8};
+    p.Rotation.Active = 1, p.Rotation.StraightenAngle = -3;
+    p.LensDistortion.Active = 1, p.LensDistortion.nCorrection = -30;
+    p.Crop.Active = 1, p.Crop.Left = 0.1, p.Crop.Top = 0.1, p.Crop.Right = 0.9, p.Crop.Bottom = 0.9;
+    LeftHalfAdjustment(p.TuningBrushes, size).Exposure = 0.5;
+    LeftHalfAdjustment(p.DetailBrushes, size).Sharpness = 40;
+    return p;
+}
+
+// A preview reused while one slider moves: each render after a step, the processor's caches kept.
+void TimeSliderStep(benchmark::State& state, const Preview& preview, const Slider& slider) {
+    CDevelopRenderContext context = RawContext();
+    context.demosaic = false;
+    context.renderMode = preview.mode;
+    context.hold = preview.hold;
+    context.sourceImage = context.workingImage = Demosaiced(kQuarter);
+    if (preview.region)
+        context.region = {kQuarter.cx / 3, kQuarter.cy / 3, kQuarter.cx / 3 + 600, kQuarter.cy / 3 + 400};
+    CDevelopParams params = SliderRecipe(kQuarter);
+    CDevelopProcessor processor;
+    processor.SetRenderContext(context);
+    int step = 0;
+    // The first step may switch a section on; the steps timed are the slider's own.
+    slider.step(params, step);
+    processor.Run(context.workingImage, params);
+    for (auto _ : state) {
+        slider.step(params, ++step);
+        if (!processor.Run(context.workingImage, params) && processor.GetRenderStatus() != RenderStatus::NothingToDo)
+            state.SkipWithError("The render failed");
+    }
+}
+
 template <class... Arguments>
 void Register(const std::string& name, Arguments... arguments) {
     benchmark::RegisterBenchmark(name.c_str(), arguments...)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -147,8 +248,21 @@ const bool kRegistered = [] {
     Register("ExposureStep/Region+RedShift", TimeRegionExposureStep, Controls{"RedShift"});
     Register("Straighten/Full", TimeChange, RenderMode::Full, ChangeStraightening);
     Register("Straighten/GeometryCache", TimeChange, RenderMode::GeometryCache, ChangeStraightening);
+    // The working image shows no geometry: a geometry step there costs what a tone step does.
+    Register("Exposure/WorkingImage", TimeChange, RenderMode::WorkingImage, ChangeExposure);
+    Register("Straighten/WorkingImage", TimeChange, RenderMode::WorkingImage, ChangeStraightening);
     Register("LiveStroke/Full", TimeChange, RenderMode::Full, MoveLiveStroke);
     Register("LiveStroke/RetouchCache", TimeChange, RenderMode::RetouchCache, MoveLiveStroke);
+    for (const bool detailBrush : {false, true}) {
+        const std::string brush = detailBrush ? "/WithDetailBrush" : "/WithoutDetailBrush";
+        Register("DetailRegion/Sharpen" + brush, TimeDetailRegion, detailBrush, ChangeSharpening);
+        Register("DetailRegion/Rebuild" + brush, TimeDetailRegion, detailBrush, ChangeExposure);
+    }
+    for (const Preview& preview : kPreviews) {
+        for (const Slider& slider : kSliders) {
+            Register(std::string("SliderStep/") + preview.name + "/" + slider.name, TimeSliderStep, preview, slider);
+        }
+    }
     return true;
 }();
 

@@ -55,8 +55,9 @@ enum class Kept : unsigned {
     RenderedLevels = 1u << 5,  // The level images where a RAW context renders them, as it does with its own switches.
     Strokes = 1u << 6,         // The retouch preview's clone/heal cache, placed on the file at the source's scale.
     CoarserRenders = 1u << 7,  // The detail and the geometry caches, where made at a lower quality than asked now.
-    // The level images, where one of the two modes is a preview that takes them of its own image: the geometry preview
-    // before the geometry, the retouch preview after the strokes.
+    // The level images, where one of the two modes is a preview that takes them of its own image: the detail preview
+    // after the lens corrections and the strokes, the geometry preview before the geometry, the retouch preview after
+    // the strokes.
     OwnLevels = 1u << 8,
 };
 
@@ -204,6 +205,14 @@ struct Changes {
           sharpening(a.Sharpening != b.Sharpening) {}
 };
 
+// Whether the picture that the lighting's levels are gathered from depends on the lens and geometry sections. The
+// working-image preview gathers them from the working image as it stands; the retouch preview from it with the
+// strokes, which are placed through the geometry.
+bool LevelsFollowGeometry(const CDevelopRenderContext& context, const CDevelopParams& params) {
+    if (context.renderMode == RenderMode::WorkingImage) return false;
+    return context.renderMode != RenderMode::RetouchCache || IsCloneHealActive(params);
+}
+
 }  // namespace
 
 CDevelopProcessor::CDevelopProcessor()
@@ -232,7 +241,7 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
     if (Has(stale, Kept::CoarserRenders) && context.quality > m_cacheQuality)
         stale = stale | Kept::DetailCache | Kept::GeometryCache;
     if (Has(stale, Kept::RenderedLevels) && (context.isRaw || m_context.isRaw)) stale = stale | Kept::Levels;
-    const auto ownLevels = [](RenderMode each) { return each == GeometryCache || each == RetouchCache; };
+    const auto ownLevels = [](RenderMode each) { return each != Full && each != WorkingImage; };
     if (Has(stale, Kept::OwnLevels) && (ownLevels(mode) || ownLevels(m_context.renderMode)))
         stale = stale | Kept::Levels;
 
@@ -285,9 +294,12 @@ bool CDevelopProcessor::IsLensGeometryUnchanged(const DevelopSettings& before, c
 }
 
 CDIBPtr CDevelopProcessor::Render(const CDIBPtr& source, const CDevelopParams& params) {
+    if (m_context.renderMode != RenderMode::DetailCache) m_placedMasks.Clear();
     if (HandsOverToFullDevelop(params)) {
         m_context.lightingSourceImage.Release();
-        return RenderFull(source, params);
+        // The geometry preview has no region; the detail preview's is cut from the whole picture.
+        const CDIBPtr developed = RenderFull(source, params);
+        return m_context.renderMode == RenderMode::DetailCache ? RegionOfDeveloped(developed) : developed;
     }
     switch (m_context.renderMode) {
         case RenderMode::Full:
@@ -320,13 +332,16 @@ void CDevelopProcessor::UpdateFromParams(const CDevelopParams& params, const CDI
     const bool otherSource = std::exchange(m_lastLightingSourceSize, lightingSize) != lightingSize || resized;
     const bool demosaiced = source && source->HasFlags(DIBFlags::Demosaiced);
     const bool otherState = std::exchange(m_lastSourceDemosaiced, demosaiced) != demosaiced;
-    const bool otherPixels = otherSource || !IsLensGeometryUnchanged(m_lastParams, params);
+    const bool otherGeometry = !IsLensGeometryUnchanged(m_lastParams, params);
+    const bool otherPixels = otherSource || otherGeometry;
 
     if (otherPixels) m_cloneHealCache->Discard();
     m_cloneHealCache->DiscardIfStale(&params);
     if (m_context.cloneHealCache) m_context.cloneHealCache->DiscardIfStale(&params);
 
-    if (otherPixels || changed.retouching || changed.levels) DropLevels();
+    if (otherSource || (otherGeometry && LevelsFollowGeometry(m_context, params)) || changed.retouching ||
+        changed.levels)
+        DropLevels();
     if (m_lastParams.WhiteBalance != params.WhiteBalance) m_core.InvalidateLightingHistograms();
     m_core.InvalidateLightingHistogramsUnlessFor(params);
 

@@ -6,6 +6,7 @@
 #include "common/pimage/develop/core/render_core.h"
 #include "common/pimage/develop/render/detail_stage.h"
 #include "common/pimage/develop/render/geometry_stage.h"
+#include "common/pimage/develop/render/mask_placements.h"
 
 namespace ovk {
 
@@ -65,8 +66,10 @@ private:
     CDIBPtr BuildDetailCache(const CDIBPtr& input, const CDevelopParams& params, const RECT& region);
     CDIBPtr CorrectedInput(const CDIBPtr& input, const CDevelopParams& params);
     CDIBPtr PrepareRegionSource(const CDevelopParams& params, const RECT& region);
+    CDIBPtr RegionOfDeveloped(const CDIBPtr& developed) const;
+    RECT DevelopedRect(const RECT& region, SIZE developed) const;
     std::optional<CDevelopParams> WithMasksPlaced(const CDevelopParams& params,
-                                                  std::optional<AdjustmentFamily> family = std::nullopt) const;
+                                                  std::optional<AdjustmentFamily> family = std::nullopt);
     CDIBPtr RenderWithGeometryCache(const CDIBPtr& input, const CDevelopParams& params);
     CDIBPtr BuildGeometryCache(const CDIBPtr& input, CDevelopParams params);
     CDIBPtr ApplyPreviewDetail(const CDIBPtr& image, const CDevelopParams& params, const DetailRequest& request);
@@ -108,6 +111,7 @@ private:
         DIBFlags fromFlags{};
     } m_corrected;
     CRefPtr<CCloneHealCacheMgr> m_cloneHealCache;
+    MaskPlacements m_placedMasks;  // The detail preview's, which it keeps while its geometry moves the picture.
 };
 
 std::unique_ptr<CDevelopProcessor> NewDevelopProcessor();

@@ -104,15 +104,16 @@ CDIBPtr CDevelopProcessor::CorrectedInput(const CDIBPtr& input, const CDevelopPa
 }
 
 // A copy of the recipe whose masks lie over the developed picture as the full develop lays them, for a geometry that
-// moves the picture; a region then reads its own window of them. Nothing when the masks already lie right.
+// moves the picture; a region then reads its own window of them. Nothing when the masks already lie right. Masks placed
+// for an earlier call serve again while their placement would come out the same.
 std::optional<CDevelopParams> CDevelopProcessor::WithMasksPlaced(const CDevelopParams& params,
-                                                                 std::optional<AdjustmentFamily> family) const {
+                                                                 std::optional<AdjustmentFamily> family) {
     if (!ChangesGeometry(params, m_context)) return std::nullopt;
     CDevelopRenderContext whole = m_context;
     whole.renderMode = RenderMode::Full;
     whole.region = {};
     std::optional<CDevelopParams> placed(params);
-    PlaceGroupMasks(*placed, whole, family);
+    m_placedMasks.PlaceInto(*placed, whole, family);
     return placed;
 }
 
@@ -122,9 +123,7 @@ CDIBPtr CDevelopProcessor::PrepareRegionSource(const CDevelopParams& params, con
     if (!source) return {};
     const SIZE full = source->GetSize();
     const SIZE developed = CalcGeometryOutputSize(full, params, m_context);
-    const SIZE working = WorkingSize();
-    const RECT wanted{MulDiv(region.left, developed.cx, working.cx), MulDiv(region.top, developed.cy, working.cy),
-                      MulDiv(region.right, developed.cx, working.cx), MulDiv(region.bottom, developed.cy, working.cy)};
+    const RECT wanted = DevelopedRect(region, developed);
     const RECT needed =
         GeometryReverseTransformROI(params, m_context, full, CalcCloneHealSourceRect(m_context, wanted, params, full));
 
@@ -139,6 +138,22 @@ CDIBPtr CDevelopProcessor::PrepareRegionSource(const CDevelopParams& params, con
     image = m_geometry.GeometryTransformROI(image, params, {full, needed}, wanted, image != source);
     const SIZE size{RectWidth(region), RectHeight(region)};
     return !image || image->GetSize() == size ? image : CResample::ResampleDIB(image, size);
+}
+
+// The context's region of a picture developed from the full-size source, at the region's size in working-image pixels.
+CDIBPtr CDevelopProcessor::RegionOfDeveloped(const CDIBPtr& developed) const {
+    const RECT& region = m_context.region;
+    if (!developed || IsRectEmpty(region)) return developed;
+    const CDIBPtr image = CropUnlessWhole(developed, DevelopedRect(region, developed->GetSize()));
+    const SIZE size{RectWidth(region), RectHeight(region)};
+    return !image || image->GetSize() == size ? image : CResample::ResampleDIB(image, size);
+}
+
+// `region`, in working-image pixels, over a developed picture of the size `developed`.
+RECT CDevelopProcessor::DevelopedRect(const RECT& region, SIZE developed) const {
+    const SIZE working = WorkingSize();
+    return {MulDiv(region.left, developed.cx, working.cx), MulDiv(region.top, developed.cy, working.cy),
+            MulDiv(region.right, developed.cx, working.cx), MulDiv(region.bottom, developed.cy, working.cy)};
 }
 
 CDIBPtr CDevelopProcessor::RenderWithGeometryCache(const CDIBPtr& input, const CDevelopParams& params) {

@@ -131,6 +131,58 @@ TEST(PreviewCaches, FollowTheHSLModeAndTables) {
     ExpectReusedProcessorsToFollow(params, &DevelopSettings::AdvancedHSL, steps);
 }
 
+// The working-image and the retouch previews run no geometry stage, though the retouch preview places its strokes
+// through the geometry. Reused across lens and geometry steps with lighting on, each shows what a new processor does.
+TEST(PreviewCaches, FollowTheGeometryInThePreviewsWithoutIt) {
+    using enum RenderMode;
+    const char* const steps[] = {"Straighten", "Vignette",    "Crop",     "Distortion",
+                                 "RedShift",   "Perspective", "Defringe", "QuarterTurn"};
+    for (const char* lighting : {"Lighting", "AutoLighting"}) {
+        for (const bool raw : {false, true}) {
+            for (const RenderMode mode : {WorkingImage, RetouchCache}) {
+                const Context context = ReducedPreview(mode, raw);
+                CDevelopParams params;
+                for (const char* name : {lighting, "Heal"}) ControlNamed(name).apply(params, kWorking);
+                CDevelopProcessor reused;
+                reused.SetRenderContext(context);
+                ASSERT_TRUE(reused.Run(context.workingImage, params));
+                for (const char* step : steps) {
+                    ControlNamed(step).apply(params, kWorking);
+                    EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params),
+                                          Develop(context.workingImage, params, context)))
+                        << lighting << ", then " << step << " in mode " << static_cast<int>(mode)
+                        << (raw ? " on RAW" : "");
+                }
+            }
+        }
+    }
+}
+
+// The detail preview takes its lighting levels of the working image as the lens corrections and the strokes leave it,
+// the working-image preview of the working image as it stands.
+TEST(PreviewCaches, TakeTheLevelsAfreshBetweenTheWorkingImageAndTheDetailPreview) {
+    using enum RenderMode;
+    for (const char* change : {"Vignette", "RedShift", "Heal"}) {
+        for (const bool raw : {false, true}) {
+            for (const auto& [from, to] :
+                 {std::pair{WorkingImage, DetailCache}, std::pair{DetailCache, WorkingImage}}) {
+                CDevelopParams params;
+                for (const char* name : {"AutoLighting", change}) ControlNamed(name).apply(params, kWorking);
+                Context context = ReducedPreview(from, raw);
+                CDevelopProcessor reused;
+                reused.SetRenderContext(context);
+                ASSERT_TRUE(reused.Run(context.workingImage, params));
+                context.renderMode = to;
+                reused.SetRenderContext(context);
+                EXPECT_TRUE(
+                    SameImage(reused.Run(context.workingImage, params), Develop(context.workingImage, params, context)))
+                    << change << " from mode " << static_cast<int>(from) << " to " << static_cast<int>(to)
+                    << (raw ? " on RAW" : "");
+            }
+        }
+    }
+}
+
 // Stopped at each of its reports in turn, a render keeps nothing that the next one would show.
 TEST(PreviewCaches, KeepNothingFromACancelledRender) {
     Context context = ReducedPreview(RenderMode::GeometryCache, false);

@@ -383,6 +383,42 @@ TEST(DetailPreview, HandsTheLensColourWithLightingToTheFullDevelopOnlyWhenHeld) 
     }
 }
 
+// A held region that hands over shows that window of the full develop of the source, brought to the region's size in
+// working-image pixels, on RGB and on RAW, from a source of the working image's size or twice it.
+TEST(DetailPreview, HandsARegionOverAsThatWindowOfTheFullDevelop) {
+    constexpr RECT kRegion{30, 20, 90, 60};
+    const CDevelopParams params = Recipe({"Lighting", "Defringe"});
+    for (const bool raw : {false, true}) {
+        for (const LONG scale : {1, 2}) {
+            SCOPED_TRACE(testing::Message() << (raw ? "RAW" : "RGB") << ", source at " << scale << " times");
+            CDevelopRenderContext context = raw ? RawContext() : CDevelopRenderContext();
+            context.demosaic = false;
+            context.renderMode = RenderMode::DetailCache;
+            context.hold = true;
+            context.sourceImage =
+                SceneImage(scale * kSize.cx, scale * kSize.cy, raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
+            context.workingImage =
+                scale == 1 ? context.sourceImage : CResample::ResampleDIB(context.sourceImage, kSize);
+            CDevelopRenderContext full = context;
+            full.renderMode = RenderMode::Full;
+            const CDIBPtr whole = Develop(context.sourceImage, params, full);
+            ASSERT_TRUE(whole);
+
+            context.region = kRegion;
+            const RECT window{scale * kRegion.left, scale * kRegion.top, scale * kRegion.right, scale * kRegion.bottom};
+            CDIBPtr expected = Window(whole, window);
+            if (scale != 1) expected = CResample::ResampleDIB(expected, {RectWidth(kRegion), RectHeight(kRegion)});
+            EXPECT_TRUE(SameImage(Develop(context.workingImage, params, context), expected));
+
+            // The geometry preview has no region: it hands over the whole picture, whatever the context's region.
+            context.renderMode = RenderMode::GeometryCache;
+            const CDIBPtr held = Develop(context.workingImage, params, context);
+            context.region = {};
+            EXPECT_TRUE(SameImage(held, Develop(context.workingImage, params, context)));
+        }
+    }
+}
+
 // The geometry and the retouch previews place their strokes on the source at the context's source scale, each side
 // rounded down: an odd side at a half loses its half pixel.
 TEST(Previews, PlaceStrokesOnTheSourceScaledWithItsSidesRoundedDown) {

@@ -395,6 +395,106 @@ TEST(Previews, TheDetailPreviewLaysTheMasksWhereTheFullDevelopDoes) {
     }
 }
 
+// The detail preview keeps its masks as it laid them while the geometry moves the picture. Each change below reaches
+// the placement of a tone mask over the left third or of a sharpening one under the bottom third, edges that a lens
+// moves too, and a processor that is used again shows what a fresh one shows, for the whole picture and for a region
+// that both edges cross.
+TEST(Previews, TheDetailPreviewLaysItsMasksAgainWhenWhatPlacesThemChanges) {
+    static constexpr SIZE kScene{240, 160};
+    using Change = void (*)(CDevelopParams&, CDevelopRenderContext&);
+    struct Case {
+        const char* name;
+        bool raw;
+        Change change;
+        Change before = nullptr;
+    };
+    static constexpr auto tone = [](CDevelopParams& params) -> SelectiveAdjustment& {
+        return params.TuningBrushes.Adjustments[0];
+    };
+    static constexpr auto detail = [](CDevelopParams& params) -> SelectiveAdjustment& {
+        return params.DetailBrushes.Adjustments[0];
+    };
+    static const CDIBPtr kOtherQuadrant = QuadrantMask(kScene, true, false);
+    // Darker, over another quarter.
+    static constexpr auto second = [](CDevelopParams& params) -> SelectiveAdjustment& {
+        SelectiveAdjustment& adjustment = params.TuningBrushes.Adjustments[1] = tone(params);
+        adjustment.Exposure = -0.6;
+        adjustment.Mask = kOtherQuadrant;
+        return adjustment;
+    };
+    const Case kCases[] = {
+        // The tones are made again over the masks as they were laid.
+        {"another exposure", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Exposure").apply(p, kScene); }},
+        {"another tone mask", false, [](CDevelopParams& p, CDevelopRenderContext&) { tone(p).Mask = kOtherQuadrant; }},
+        {"another sharpening mask", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { detail(p).Mask = kOtherQuadrant; }},
+        {"a second tone adjustment", false, [](CDevelopParams& p, CDevelopRenderContext&) { second(p); }},
+        {"a second tone adjustment switched on", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Adjustments[1].Active = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { second(p).Active = 0; }},
+        {"a second tone adjustment enabled", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Adjustments[1].Enabled = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { second(p).Enabled = 0; }},
+        {"the tone group on again", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Active = 1; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.Active = 0; }},
+        {"tone masks that are not to be moved", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.MaskProjection = MaskGeometry::Oriented; }},
+        {"another straightening", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.Rotation.StraightenAngle = 4; }},
+        {"a quarter turn", false, [](CDevelopParams& p, CDevelopRenderContext&) { p.Rotation.Rotate90 = 1; }},
+        {"another lens", false, [](CDevelopParams& p, CDevelopRenderContext&) { p.LensDistortion.nCorrection = 40; }},
+        {"a perspective", false,
+         [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Perspective").apply(p, kScene); }},
+        {"a crop", false, [](CDevelopParams& p, CDevelopRenderContext&) { ControlNamed("Crop").apply(p, kScene); }},
+        {"another fill", false,
+         [](CDevelopParams&, CDevelopRenderContext& c) { c.firstDistortionOption = RGB(230, 30, 160); }},
+        {"a turned file", true, [](CDevelopParams&, CDevelopRenderContext& c) { c.rawSettings.rotation = 90; }},
+        {"a mirrored file", true, [](CDevelopParams&, CDevelopRenderContext& c) { c.rawSettings.mirror = 1; }},
+        {"tone masks drawn on the file as it is shown", true,
+         [](CDevelopParams& p, CDevelopRenderContext& c) {
+             c.rawSettings.rotation = 90;
+             p.TuningBrushes.MaskProjection = MaskGeometry::Oriented;
+         }},
+        // Masks on the file as it is shown are moved only on a RAW page.
+        {"the page no longer RAW", true, [](CDevelopParams&, CDevelopRenderContext& c) { c.isRaw = false; },
+         [](CDevelopParams& p, CDevelopRenderContext&) { p.TuningBrushes.MaskProjection = MaskGeometry::Oriented; }},
+    };
+    for (const Case& each : kCases) {
+        for (const bool region : {false, true}) {
+            SCOPED_TRACE(testing::Message() << each.name << (region ? " in a region" : ""));
+            CDevelopParams params;
+            for (const char* name : {"Straighten", "Distortion"}) ControlNamed(name).apply(params, kScene);
+            LeftHalfAdjustment(params.TuningBrushes, kScene).Exposure = 0.8;
+            tone(params).Mask = PaintImage(kScene.cx, kScene.cy, PixelFormat::Gray8,
+                                           [](int x, int) { return UnitColor{x < kScene.cx / 3 ? 1.0 : 0.0}; });
+            LeftHalfAdjustment(params.DetailBrushes, kScene).Sharpness = 80;
+            detail(params).Mask = PaintImage(kScene.cx, kScene.cy, PixelFormat::Gray8,
+                                             [](int, int y) { return UnitColor{y >= kScene.cy * 2 / 3 ? 1.0 : 0.0}; });
+            CDevelopRenderContext context = each.raw ? RawContext() : CDevelopRenderContext();
+            context.demosaic = false;
+            context.sourceImage = SceneImage(kScene.cx, kScene.cy, each.raw ? PixelFormat::RGBA64 : PixelFormat::BGR24);
+            context.workingImage = CreateDIBLike(*Develop(context.sourceImage, params, context));
+            context.renderMode = DetailCache;
+            context.firstDistortionOption = RGB(40, 200, 90);
+            if (region) context.region = {60, 40, 180, 120};
+            if (each.before) each.before(params, context);
+
+            CDevelopProcessor reused;
+            reused.SetRenderContext(context);
+            ASSERT_TRUE(reused.Run(context.workingImage, params));
+            each.change(params, context);
+            reused.SetRenderContext(context);
+            const CDIBPtr fresh = Develop(context.workingImage, params, context);
+            ASSERT_TRUE(fresh);
+            const CDIBPtr drawn = tone(params).Mask;
+            EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh));
+            EXPECT_TRUE(tone(params).Mask == drawn) << "The recipe keeps its own masks";
+        }
+    }
+}
+
 TEST(Previews, TheGeometryPreviewCropsOnlyWhenHeld) {
     CDevelopRenderContext context = Preview(GeometryCache);
     CDevelopParams params;
