@@ -247,6 +247,11 @@ TEST(PreviewCaches, FollowWhatTheLensCorrectionsMadeOfTheDetailInput) {
              p.params.Exposure.Exposure += 0.1;
          }},
         {"the quality", [](Picture& p) { p.context.quality = RenderQuality::Full; }},
+        {"the quality lowered with a tone step",
+         [](Picture& p) {
+             p.context.quality = RenderQuality::Draft;
+             p.params.Exposure.Exposure += 0.1;
+         }},
         {"the working image swapped",
          [](Picture& p) { p.context.workingImage = p.input = FlipDIB(p.context.workingImage, false, true); }},
         {"a tone step at the end", [](Picture& p) { p.params.Exposure.Vibrance = 30; }},
