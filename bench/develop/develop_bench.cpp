@@ -91,6 +91,21 @@ void TimeChange(benchmark::State& state, RenderMode mode, void (*change)(CDevelo
     TimeRenders(state, context, params, change);
 }
 
+// A slider's exposure step in a region of a reduced working image that the geometry leaves in place, with one lens
+// control on or none; each costs about what the tones of the region do.
+void TimeRegionExposureStep(benchmark::State& state, const Controls& lens) {
+    CDevelopRenderContext context = RawContext();
+    context.demosaic = false;
+    context.renderMode = RenderMode::DetailCache;
+    context.sourceImage = Demosaiced(kFull);
+    context.workingImage = Demosaiced(kQuarter);
+    context.region = {1200, 800, 1800, 1200};
+    CDevelopParams params = Recipe(Controls{"Exposure", "WhiteBalance", "Vibrance", "ToneCurve"}, kQuarter);
+    for (const char* name : lens) ControlNamed(name).apply(params, kQuarter);
+    TimeRenders(state, context, params,
+                [](CDevelopParams& changed, int step) { changed.Exposure.Exposure = 0.4 + 0.01 * (step % 20); });
+}
+
 void ChangeSharpening(CDevelopParams& params, int step) {
     params.Sharpening.Active = 1;
     params.Sharpening.Amount = 50 + step % 50;
@@ -221,6 +236,9 @@ const bool kRegistered = [] {
     Register("FullRecipe/24MP", TimeDevelop, kFullRecipe, kFull, 8, true);
     Register("Sharpen/Full", TimeChange, RenderMode::Full, ChangeSharpening);
     Register("Sharpen/DetailCache", TimeChange, RenderMode::DetailCache, ChangeSharpening);
+    Register("ExposureStep/Region", TimeRegionExposureStep, Controls{});
+    Register("ExposureStep/Region+Vignette", TimeRegionExposureStep, Controls{"Vignette"});
+    Register("ExposureStep/Region+RedShift", TimeRegionExposureStep, Controls{"RedShift"});
     Register("Straighten/Full", TimeChange, RenderMode::Full, ChangeStraightening);
     Register("Straighten/GeometryCache", TimeChange, RenderMode::GeometryCache, ChangeStraightening);
     // The working image shows no geometry: a geometry step there costs what a tone step does.

@@ -131,7 +131,7 @@ constexpr ContextRule kContextRules[] = {
     // the RAW core defringed: both another mode's.
     {Changed<&Context::renderMode>, Kept::DetailCache | Kept::EdgeMap | Kept::OwnLevels},
     {Changed<&Context::hold>, Kept::GeometryCache},
-    {Changed<&Context::quality>, Kept::CoarserRenders},
+    {Changed<&Context::quality>, Kept::CoarserRenders | Kept::EdgeMap},
     {Changed<&Context::sourceImage>, kFile},
     {Changed<&Context::lightingSourceImage>, Kept::Levels},
     {Changed<&Context::workingImage>, kFile},
@@ -246,6 +246,8 @@ void CDevelopProcessor::SetRenderContext(const CDevelopRenderContext& context) {
         stale = stale | Kept::Levels;
 
     if (Has(stale, Kept::DetailCache)) DropDetailCache();
+    // The lens colour's interpolation follows the quality either way.
+    if (Has(stale, Kept::DetailCache) || context.quality != m_context.quality) m_corrected = {};
     if (Has(stale, Kept::GeometryCache)) DropGeometryCache();
     if (Has(stale, Kept::RetouchCache)) m_retouchCache.Release();
     if (Has(stale, Kept::EdgeMap)) m_edgeMap.Release();
@@ -349,6 +351,11 @@ void CDevelopProcessor::UpdateFromParams(const CDevelopParams& params, const CDI
         m_retouchCache.Release();
     }
     if (otherTones || otherState || m_lastParams.RedEye != params.RedEye) DropDetailCache();
+    // A RAW picture's vignette is corrected by the camera's curve, where that is used.
+    if (!IsLensGeometryUnchanged(m_lastParams, params) || changed.retouching ||
+        m_lastParams.BrightnessContrastCurves.UseLegacyCameraCurve !=
+            params.BrightnessContrastCurves.UseLegacyCameraCurve)
+        m_corrected = {};
     if (changed.noise || params.HasActiveDetailAdjustments()) m_detail.ClearCache();
     if (resized || changed.lensColour || changed.retouching || changed.colour || changed.noise || changed.sharpening)
         DropGeometryCache();

@@ -64,6 +64,7 @@ private:
     CDIBPtr RenderFromWorkingImage(const CDevelopParams& params);
     CDIBPtr RenderWithDetailCache(const CDIBPtr& input, const CDevelopParams& params);
     CDIBPtr BuildDetailCache(const CDIBPtr& input, const CDevelopParams& params, const RECT& region);
+    CDIBPtr CorrectedInput(const CDIBPtr& input, const CDevelopParams& params);
     CDIBPtr PrepareRegionSource(const CDevelopParams& params, const RECT& region);
     CDIBPtr RegionOfDeveloped(const CDIBPtr& developed) const;
     RECT DevelopedRect(const RECT& region, SIZE developed) const;
@@ -102,6 +103,13 @@ private:
     CDIBPtr m_geometryCache;  // Everything but geometry and what follows the crop.
     CDIBPtr m_retouchCache;   // The committed strokes, with tone and colour.
     CDIBPtr m_edgeMap;
+    // The detail cache's input as the vignette, lens colour and strokes leave it while the geometry stays; kept across
+    // the changes that come after them, and known again by the input it was made of and that input's flags.
+    struct Corrected {
+        CDIBPtr image;
+        CDIBPtr from;
+        DIBFlags fromFlags{};
+    } m_corrected;
     CRefPtr<CCloneHealCacheMgr> m_cloneHealCache;
     MaskPlacements m_placedMasks;  // The detail preview's, which it keeps while its geometry moves the picture.
 };

@@ -77,11 +77,7 @@ CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelop
         m_core.FitLightingTo(m_context.workingImage, params);
         image = PrepareRegionSource(params, region);
     } else {
-        if (NeedsGeometryStage(params, m_context))
-            image = m_geometry.GeometryTransform(input, params, {}, params.PercentProgress());
-        // The committed strokes, after the corrections as in the full develop, on a picture that does not hold them.
-        if (image && IsCloneHealActive(params) && !image->HasFlags(DIBFlags::Retouched))
-            image = RetouchOnce(image, params, m_context, image->GetSize());
+        image = CorrectedInput(input, params);
         // The lighting reads the working image as the corrections leave it, as the full develop's does.
         if (!image ||
             !PrepareLightingIfActive(input == m_context.workingImage ? image : m_context.workingImage, params))
@@ -90,6 +86,21 @@ CDIBPtr CDevelopProcessor::BuildDetailCache(const CDIBPtr& input, const CDevelop
     if (image)
         image = ToOutputDepth(RenderTones(image, params, {.rect = region, .fullSize = WorkingSizeUnlessOf(*image)}));
     return image ? RemovePreviewRedEyes(image, params, {WorkingSize(), region}, true) : CDIBPtr();
+}
+
+// The input with the corrections that the geometry stage makes in place and the committed strokes, after them as in the
+// full develop, on a picture that does not hold them. The input itself when there are none.
+CDIBPtr CDevelopProcessor::CorrectedInput(const CDIBPtr& input, const CDevelopParams& params) {
+    if (m_corrected.image && m_corrected.from == input && m_corrected.fromFlags == input->GetFlags())
+        return m_corrected.image;
+    m_corrected = {};
+    CDIBPtr image = input;
+    if (NeedsGeometryStage(params, m_context))
+        image = m_geometry.GeometryTransform(input, params, {}, params.PercentProgress());
+    if (image && IsCloneHealActive(params) && !image->HasFlags(DIBFlags::Retouched))
+        image = RetouchOnce(image, params, m_context, image->GetSize());
+    if (image && image != input) m_corrected = {image, input, input->GetFlags()};
+    return image;
 }
 
 // A copy of the recipe whose masks lie over the developed picture as the full develop lays them, for a geometry that

@@ -2,6 +2,7 @@
 
 #include "common/pimage/filters/resample/resample.h"
 #include "common/pimage/image/rotate.h"
+#include "platform/rect.h"
 #include "tests/support/test_recipes.h"
 
 namespace ovk::test {
@@ -206,6 +207,78 @@ TEST(PreviewCaches, KeepNothingFromACancelledRender) {
         reused.SetRenderContext(context);
         reused.Run(context.workingImage, cancelled);
         EXPECT_TRUE(SameImage(reused.Run(context.workingImage, params), fresh)) << "stopped at report " << stop;
+    }
+}
+
+// The detail preview keeps the lens colour's and vignette's work on its input across the changes after them, and drops
+// it for each change that reaches it: of those controls, the strokes, the camera curve that a RAW vignette follows, the
+// quality, the input and its flags.
+TEST(PreviewCaches, FollowWhatTheLensCorrectionsMadeOfTheDetailInput) {
+    struct Picture {
+        Context context;
+        CDevelopParams params;
+        CDIBPtr input;
+    };
+    const struct {
+        const char* name;
+        void (*apply)(Picture& picture);
+    } steps[] = {
+        {"a tone step", [](Picture& p) { p.params.Exposure.Exposure += 0.3; }},
+        {"a vignette step", [](Picture& p) { p.params.Vignette.Strength += 30; }},
+        {"a tone step after it", [](Picture& p) { p.params.Exposure.Exposure -= 0.2; }},
+        {"a red-shift step", [](Picture& p) { p.params.ChromaticAberration.nRedCyan += 60; }},
+        {"a defringe step", [](Picture& p) { p.params.ChromaticAberration.nDefringeStrength += 60; }},
+        {"a stroke added", [](Picture& p) { ControlNamed("Heal").apply(p.params, kWorking); }},
+        // A caller may hand over another input, or change its flags, and a tone step then takes the picture as it is.
+        {"the camera curve with a tone step",
+         [](Picture& p) {
+             auto& curves = p.params.BrightnessContrastCurves;
+             curves.UseLegacyCameraCurve = !curves.UseLegacyCameraCurve;
+             p.params.Exposure.Exposure += 0.1;
+         }},
+        {"another input with a tone step",
+         [](Picture& p) {
+             p.input = FlipDIB(p.input, true, false);
+             p.params.Exposure.Exposure += 0.1;
+         }},
+        {"its vignette marked corrected with a tone step",
+         [](Picture& p) {
+             p.input->AddFlags(DIBFlags::VignetteCorrected);
+             p.params.Exposure.Exposure += 0.1;
+         }},
+        {"the quality", [](Picture& p) { p.context.quality = RenderQuality::Full; }},
+        {"the quality lowered with a tone step",
+         [](Picture& p) {
+             p.context.quality = RenderQuality::Draft;
+             p.params.Exposure.Exposure += 0.1;
+         }},
+        {"the working image swapped",
+         [](Picture& p) { p.context.workingImage = p.input = FlipDIB(p.context.workingImage, false, true); }},
+        {"a tone step at the end", [](Picture& p) { p.params.Exposure.Vibrance = 30; }},
+    };
+    for (const bool raw : {false, true}) {
+        for (const RECT region : {RECT{}, RECT{6, 4, 40, 30}}) {
+            Picture picture{ReducedPreview(RenderMode::DetailCache, raw), CDevelopParams(), {}};
+            picture.context.region = region;
+            picture.context.rawSettings.renderParams.whiteLevel = 60000;
+            for (const char* name : {"Exposure", "Vignette", "RedShift", "Defringe"})
+                ControlNamed(name).apply(picture.params, kWorking);
+            picture.input = picture.context.workingImage;
+            CDevelopProcessor reused;
+            reused.SetRenderContext(picture.context);
+            CDIBPtr before = reused.Run(picture.input, picture.params);
+            for (const auto& step : steps) {
+                SCOPED_TRACE(testing::Message()
+                             << step.name << (IsRectEmpty(region) ? "" : " in a region") << (raw ? " on RAW" : ""));
+                step.apply(picture);
+                reused.SetRenderContext(picture.context);
+                const CDIBPtr fresh = Develop(picture.input, picture.params, picture.context);
+                ASSERT_TRUE(fresh);
+                EXPECT_FALSE(SameImage(fresh, before));
+                EXPECT_TRUE(SameImage(reused.Run(picture.input, picture.params), fresh));
+                before = fresh;
+            }
+        }
     }
 }
 
