@@ -193,7 +193,9 @@ struct Changes {
                      NeedsColourLensCorrection(a) != NeedsColourLensCorrection(b) ||
                      (NeedsColourLensCorrection(b) && a.LensDistortion != b.LensDistortion)),
           retouching(a.CloneHeal != b.CloneHeal),
-          levels(a.Lighting.LegacyResponseCurves != b.Lighting.LegacyResponseCurves),
+          // The RAW vignette correction, of whose picture the levels are taken, reads the camera curve.
+          levels(a.Lighting.LegacyResponseCurves != b.Lighting.LegacyResponseCurves ||
+                 a.BrightnessContrastCurves.UseLegacyCameraCurve != b.BrightnessContrastCurves.UseLegacyCameraCurve),
           colour(!SameSections(a, b, &S::Exposure, &S::ColorProfile, &S::WhiteBalance, &S::ToneCurves,
                                &S::BrightnessContrastCurves, &S::Lighting, &S::AdvancedHSL, &S::AdvancedBlackAndWhite,
                                &S::SplitTone, &S::PostCropVignette, &S::Style, &S::SoftFocus) ||

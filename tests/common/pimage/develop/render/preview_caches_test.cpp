@@ -213,6 +213,26 @@ TEST(PreviewCaches, KeepNothingFromACancelledRender) {
 // The detail preview keeps the lens colour's and vignette's work on its input across the changes after them, and drops
 // it for each change that reaches it: of those controls, the strokes, the camera curve that a RAW vignette follows, the
 // quality, the input and its flags.
+// On RAW the vignette correction reads the camera curve, and the lighting's levels are taken of the corrected picture.
+TEST(PreviewCaches, FollowTheCameraCurveUnderTheVignetteAndTheLighting) {
+    for (const RECT region : {RECT{}, RECT{6, 4, 40, 30}}) {
+        Context context = ReducedPreview(RenderMode::DetailCache, true);
+        context.region = region;
+        context.rawSettings.renderParams.whiteLevel = 60000;
+        CDevelopParams params;
+        for (const char* name : {"Lighting", "Vignette"}) ControlNamed(name).apply(params, kWorking);
+        CDevelopProcessor reused;
+        reused.SetRenderContext(context);
+        ASSERT_TRUE(reused.Run(context.workingImage, params));
+        for (const bool legacy : {true, false}) {
+            params.BrightnessContrastCurves.UseLegacyCameraCurve = legacy;
+            EXPECT_TRUE(
+                SameImage(reused.Run(context.workingImage, params), Develop(context.workingImage, params, context)))
+                << (legacy ? "to" : "from") << " the legacy curve" << (IsRectEmpty(region) ? "" : " in a region");
+        }
+    }
+}
+
 TEST(PreviewCaches, FollowWhatTheLensCorrectionsMadeOfTheDetailInput) {
     struct Picture {
         Context context;
