@@ -1,5 +1,6 @@
 #include <cmath>
 #include <optional>
+#include <span>
 
 #include "common/pimage/develop/retouch/clone_heal.h"
 #include "common/pimage/image/rotate.h"
@@ -27,6 +28,20 @@ CDevelopRenderContext Preview(RenderMode mode, bool raw = false) {
 
 CDIBPtr Render(const CDevelopRenderContext& context, const CDevelopParams& params) {
     return Develop(context.workingImage, params, context);
+}
+
+// The recipe of the named controls, and the same with one control more.
+struct WithAndWithout {
+    CDevelopParams plain;
+    CDevelopParams with;
+};
+
+WithAndWithout RecipesWithAndWithout(std::span<const char* const> controls, const char* added) {
+    WithAndWithout recipes;
+    for (const char* name : controls) ControlNamed(name).apply(recipes.plain, kSize);
+    recipes.with = recipes.plain;
+    ControlNamed(added).apply(recipes.with, kSize);
+    return recipes;
 }
 
 // Full weight over one quarter of the picture, the right or left half of the bottom or top half as the image lies.
@@ -634,10 +649,7 @@ TEST(Previews, NoneCorrectsTheVignetteOfAPictureAlreadyCorrected) {
             context.hold = true;
             context.demosaic = false;
             context.workingImage->AddFlags(DIBFlags::VignetteCorrected);
-            CDevelopParams plain;
-            for (const char* name : recipe) ControlNamed(name).apply(plain, kSize);
-            CDevelopParams params = plain;
-            ControlNamed("Vignette").apply(params, kSize);
+            const auto [plain, params] = RecipesWithAndWithout(recipe, "Vignette");
             CDevelopRenderContext full = context;
             full.renderMode = Full;
             full.region = {};
@@ -673,10 +685,7 @@ TEST(Previews, TheDetailPreviewDoesNotRetouchAPictureAlreadyRetouched) {
                 CDevelopRenderContext context = Preview(DetailCache, raw);
                 context.demosaic = false;
                 context.workingImage->AddFlags(DIBFlags::Retouched);
-                CDevelopParams plain;
-                ControlNamed(control).apply(plain, kSize);
-                CDevelopParams params = plain;
-                ControlNamed("Heal").apply(params, kSize);
+                const auto [plain, params] = RecipesWithAndWithout(std::span(&control, 1), "Heal");
                 CDevelopRenderContext full = context;
                 full.renderMode = Full;
                 const CDIBPtr expected = Render(full, plain);
@@ -700,10 +709,7 @@ TEST(Previews, TheFullDevelopDoesNotRetouchAPictureAlreadyRetouched) {
             CDevelopRenderContext full = Preview(Full, raw);
             full.demosaic = false;
             full.sourceImage->AddFlags(DIBFlags::Retouched);
-            CDevelopParams plain;
-            for (const char* control : controls) ControlNamed(control).apply(plain, kSize);
-            CDevelopParams params = plain;
-            ControlNamed("Heal").apply(params, kSize);
+            const auto [plain, params] = RecipesWithAndWithout(controls, "Heal");
             const CDIBPtr expected = Render(full, plain);
             EXPECT_TRUE(SameImage(Render(full, params), expected));
             CDevelopRenderContext geometry = full;
